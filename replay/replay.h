@@ -1,0 +1,77 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <exception>
+#include <iosfwd>
+#include <string>
+#include <vector>
+
+#include "replay/action.h"
+#include "replay/byte_buffer.h"
+#include "replay/game_header.h"
+
+namespace vantora {
+
+struct GameSummary;
+
+// One replay file: the two raw prefixes, the decoded header, the decoded command section and the
+// actions split from it. Only load() and reset() change the file's content; the analysis fills the
+// actions' analysis fields in place.
+class Replay {
+public:
+    // The one error of reading a replay. It is built from an error code and keeps only the message.
+    class E : public std::exception {
+    public:
+        explicit E(int code);
+        const char* what() const noexcept override { return message_.c_str(); }
+        const std::string& message() const { return message_; }
+
+    private:
+        std::string message_;
+    };
+
+    static constexpr std::size_t prefix_size = 28;
+
+    std::array<std::uint8_t, prefix_size> file_prefix{};
+    GameHeader header{};
+    std::array<std::uint8_t, prefix_size> command_prefix{};
+    ByteBuffer command_data;
+    bool loaded = false;
+    std::vector<Action> actions;
+
+    Replay() = default;
+    ~Replay();
+    // Actions point into command_data, whose heap area survives a move but not a copy.
+    Replay(const Replay&) = delete;
+    Replay& operator=(const Replay&) = delete;
+    Replay(Replay&&) noexcept = default;
+    Replay& operator=(Replay&&) noexcept = default;
+
+    void reset();
+    // Reads a whole replay from the stream, from position 0; throws Replay::E.
+    void load(std::istream& stream);
+    // Splits command_data into actions; the last step of load().
+    void decode_commands();
+
+    // Fields of the two prefixes.
+    std::uint32_t packed_header_length() const;
+    std::uint32_t command_size() const;
+    std::uint32_t chunk_count() const;
+    std::uint32_t first_chunk_length() const;
+
+    // Slots whose kind is not 0, ascending; none unless loaded.
+    std::vector<int> players() const;
+    int game_version() const;  // 111 or 112
+    bool single_kind2_slot() const;
+
+    // The actions of one slot in stream order.
+    std::vector<Action*> player_actions(int slot);
+    std::vector<const Action*> player_actions(int slot) const;
+
+    void analyse_actions();
+    void compute_local_rates(std::uint32_t window_seconds);
+    GameSummary summarize() const;
+};
+
+}  // namespace vantora
