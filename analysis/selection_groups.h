@@ -1,0 +1,68 @@
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <unordered_map>
+#include <vector>
+
+#include "replay/action.h"
+
+namespace vantora {
+
+class Replay;
+
+inline constexpr std::uint32_t no_frame = 0xFFFFFFFFu;
+
+// One distinct set of units that a player had selected.
+struct SelectionGroup {
+    std::vector<std::uint16_t> units;  // distinct, ascending
+    std::uint32_t last_use = no_frame;  // frame of the latest action on this group
+};
+
+// A player's distinct selections. Entry 0 is the empty set; no two entries hold the same units and
+// an entry's index never changes, so the index stored in an action names its selection for good.
+class GroupTable {
+public:
+    GroupTable();
+
+    // The index of the entry holding exactly these units (ascending, distinct), appended when new.
+    std::int32_t find_or_append(const std::vector<std::uint16_t>& units);
+
+    const SelectionGroup& operator[](std::int32_t index) const { return groups_[static_cast<std::size_t>(index)]; }
+    std::size_t size() const { return groups_.size(); }
+
+    // Records that an action at this frame used the group; returns the frame of the use before.
+    std::uint32_t use(std::int32_t index, std::uint32_t frame);
+
+private:
+    std::vector<SelectionGroup> groups_;
+    // Hash of a unit set to the entries with that hash: a set is found without comparing it with
+    // every entry, and since entries are distinct the index is the one a scan would find.
+    std::unordered_multimap<std::uint64_t, std::int32_t> index_;
+};
+
+// The group index each hotkey number stands for.
+using HotkeyTable = std::array<std::int32_t, 10>;
+
+// One recent Move or Attack target, remembered to tell whether other players act close by.
+struct TargetPoint {
+    std::int16_t x = 0;
+    std::int16_t y = 0;
+    std::uint8_t slot = 0;
+    std::uint32_t frame = 0;
+};
+
+// Sets near_other_player of every action (all players, stream order). alone: exactly one slot has
+// kind 2, and then every action counts as near.
+void mark_near_other_player(std::span<Action> actions, bool alone);
+
+// Rebuilds one player's selections from its actions (stream order) and sets their group,
+// prev_group_frame and building_selected.
+GroupTable build_groups(std::span<Action* const> actions, const Replay& replay);
+
+// Sets building_selected of one player's actions: which of its groups turn out to be buildings.
+void mark_buildings(const GroupTable& groups, std::span<Action* const> actions, std::uint8_t race);
+
+}  // namespace vantora
