@@ -1,0 +1,271 @@
+#include "platform/dcl_explode.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+
+namespace vantora {
+namespace {
+
+// One entry of a decoding table: the symbol that the looked-at bits begin with, and the length
+// of its code.
+struct Code {
+    std::uint8_t symbol;
+    std::uint8_t length;
+};
+
+// The format's three fixed prefix codes are canonical: codes are handed out in order of length,
+// and within one length in order of symbol; in the stream each code is sent first bit first with
+// every bit inverted. The table is indexed by the next `Bits` stream bits, the first of them in
+// the lowest place; a code of length n fills every entry whose low n bits are its stream bits.
+template <std::size_t Bits, std::size_t Symbols>
+constexpr std::array<Code, std::size_t{1} << Bits> make_table(const std::array<std::uint8_t, Symbols>& lengths)
+{
+    std::array<Code, std::size_t{1} << Bits> table{};
+    std::uint32_t code = 0;
+    for (std::uint32_t length = 1; length <= Bits; ++length) {
+        for (std::size_t symbol = 0; symbol < Symbols; ++symbol) {
+            if (lengths[symbol] != length)
+                continue;
+            std::uint32_t stream = 0;
+            for (std::uint32_t bit = 0; bit < length; ++bit)
+                stream |= ((~code >> (length - 1 - bit)) & 1u) << bit;
+            for (std::uint32_t index = stream; index < table.size(); index += 1u << length)
+                table[index] = Code{static_cast<std::uint8_t>(symbol), static_cast<std::uint8_t>(length)};
+            ++code;
+        }
+        code <<= 1;
+    }
+    return table;
+}
+
+// A code fills its table when every entry is reached, so that no bit pattern is undecodable.
+template <std::size_t N>
+constexpr bool complete(const std::array<Code, N>& table)
+{
+    return std::all_of(table.begin(), table.end(), [](Code c) { return c.length != 0; });
+}
+
+// Code lengths of the coded literals, by byte value.
+constexpr std::array<std::uint8_t, 256> literal_lengths = {
+    11, 12, 12, 12, 12, 12, 12, 12, 12,  8,  7, 12, 12,  7, 12, 12,
+    12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 13, 12, 12, 12, 12, 12,
+     4, 10,  8, 12, 10, 12, 10,  8,  7,  7,  8,  9,  7,  6,  7,  8,
+     7,  6,  7,  7,  7,  7,  8,  7,  7,  8,  8, 12, 11,  7,  9, 11,
+    12,  6,  7,  6,  6,  5,  7,  8,  8,  6, 11,  9,  6,  7,  6,  6,
+     7, 11,  6,  6,  6,  7,  9,  8,  9,  9, 11,  8, 11,  9, 12,  8,
+    12,  5,  6,  6,  6,  5,  6,  6,  6,  5, 11,  7,  5,  6,  5,  5,
+     6, 10,  5,  5,  5,  5,  8,  7,  8,  8, 10, 11, 11, 12, 12, 12,
+    13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13,
+    13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13,
+    13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13,
+    12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,
+    12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,
+    12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12, 12,
+    13, 12, 13, 13, 13, 12, 13, 13, 13, 12, 13, 13, 13, 13, 12, 13,
+    13, 13, 12, 12, 12, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13, 13,
+};
+
+// Code lengths of the sixteen length symbols, and what each stands for: a base length and the
+// number of extra bits added to it.
+constexpr std::array<std::uint8_t, 16> length_lengths = {3, 2, 3, 3, 4, 4, 4, 5, 5, 5, 5, 6, 6, 6, 7, 7};
+constexpr std::array<std::uint16_t, 16> length_base = {2, 3, 4, 5, 6, 7, 8, 9, 10, 12, 16, 24, 40, 72, 136, 264};
+constexpr std::array<std::uint8_t, 16> length_extra = {0, 0, 0, 0, 0, 0, 0, 0, 1, 2, 3, 4, 5, 6, 7, 8};
+
+// Code lengths of the 64 symbols that give the high part of a distance.
+constexpr std::array<std::uint8_t, 64> distance_lengths = {
+    2, 4, 4, 5, 5, 5, 5, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 6, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7,
+    7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 7, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8, 8,
+};
+
+constexpr auto literal_table = make_table<13>(literal_lengths);
+constexpr auto length_table = make_table<7>(length_lengths);
+constexpr auto distance_table = make_table<8>(distance_lengths);
+static_assert(complete(literal_table) && complete(length_table) && complete(distance_table));
+
+constexpr std::uint32_t end_of_stream = 519;  // the longest length stands for the end
+constexpr std::uint32_t longest_copy = end_of_stream - 1;
+
+// The work area: compressed input as the read callback gave it, and the output window, which
+// holds the last dictionary-size bytes of output (the reach of a copy) in front of the bytes
+// decoded since the last write. Copies run up to copy_slack bytes past their end.
+constexpr std::uint32_t input_size = 2048;
+constexpr std::uint32_t window_size = 10240;
+constexpr std::uint32_t copy_slack = 8;
+constexpr std::uint32_t flush_mark = window_size - longest_copy - copy_slack;
+
+struct WorkArea {
+    std::uint8_t input[input_size];
+    std::uint8_t window[window_size];
+};
+static_assert(sizeof(WorkArea) <= dcl_work_area_size);
+static_assert(alignof(WorkArea) == 1, "the caller's work area may have any alignment");
+
+// Decoder state: the input cursor, a bit buffer that is refilled by bytes (its first stream bit
+// in the lowest place), and the output position in the window. `bit_count` is signed: a symbol
+// is taken apart first and checked once afterwards, so running past the input shows as a
+// negative count (the missing bits read as zeros until then).
+class Decoder {
+public:
+    Decoder(DclRead read, DclWrite write, void* context, WorkArea& area)
+        : read_(read), write_(write), context_(context), area_(area)
+    {
+    }
+
+    int run();
+
+private:
+    // Tops the bit buffer up to at least 56 bits, or to what is left of the input.
+    void refill()
+    {
+        if (end_ - next_ >= 8) {
+            std::uint64_t word;
+            std::memcpy(&word, next_, sizeof word);  // byte order: the format is little-endian
+            bit_buffer_ |= word << bit_count_;
+            next_ += (63 - bit_count_) >> 3;
+            bit_count_ |= 56;
+            return;
+        }
+        while (bit_count_ <= 56 && (next_ != end_ || fetch())) {
+            bit_buffer_ |= std::uint64_t{*next_++} << bit_count_;
+            bit_count_ += 8;
+        }
+    }
+
+    // Asks the read callback for the next piece of input; false at its end.
+    bool fetch()
+    {
+        if (input_done_)
+            return false;
+        const std::uint32_t got = std::min(read_(area_.input, input_size, context_), input_size);
+        input_done_ = got == 0;
+        next_ = area_.input;
+        end_ = area_.input + got;
+        return got != 0;
+    }
+
+    std::uint32_t bits(std::uint32_t n)
+    {
+        const auto value = static_cast<std::uint32_t>(bit_buffer_ & ((std::uint64_t{1} << n) - 1));
+        bit_buffer_ >>= n;
+        bit_count_ -= static_cast<int>(n);
+        return value;
+    }
+
+    template <std::size_t N>
+    std::uint32_t decode(const std::array<Code, N>& table)
+    {
+        const Code code = table[bit_buffer_ & (N - 1)];
+        bit_buffer_ >>= code.length;
+        bit_count_ -= code.length;
+        return code.symbol;
+    }
+
+    // Hands the bytes decoded since the last write to the callback, then keeps only the last
+    // dictionary-size bytes at the front of the window.
+    void flush()
+    {
+        if (out_ > written_)
+            write_(area_.window + written_, out_ - written_, context_);
+        if (out_ > dictionary_size_) {
+            std::memmove(area_.window, area_.window + out_ - dictionary_size_, dictionary_size_);
+            out_ = dictionary_size_;
+        }
+        written_ = out_;
+    }
+
+    void copy(std::uint32_t distance, std::uint32_t length)
+    {
+        std::uint8_t* to = area_.window + out_;
+        const std::uint8_t* from = to - distance;
+        out_ += length;
+        if (distance >= 8) {
+            // Eight bytes at a time: each piece reads only bytes that are already in place.
+            for (std::uint32_t i = 0; i < length; i += 8)
+                std::memcpy(to + i, from + i, 8);
+        } else {
+            for (std::uint32_t i = 0; i < length; ++i)
+                to[i] = from[i];
+        }
+    }
+
+    DclRead read_;
+    DclWrite write_;
+    void* context_;
+    WorkArea& area_;
+    const std::uint8_t* next_ = nullptr;
+    const std::uint8_t* end_ = nullptr;
+    bool input_done_ = false;
+    std::uint64_t bit_buffer_ = 0;
+    int bit_count_ = 0;
+    std::uint32_t out_ = 0;      // next output position in the window
+    std::uint32_t written_ = 0;  // window bytes before this have gone to the write callback
+    std::uint32_t dictionary_size_ = 0;
+};
+
+// The stream: two header bytes, then a bit stream whose bits are taken from each byte lowest
+// first; a number of several bits arrives lowest bit first, a prefix code first bit first.
+//   byte 0  literal mode: 0 = a literal is 8 plain bits, 1 = it is coded with the literal code
+//   byte 1  dictionary size as a power of two above 6: 4, 5, 6 for 1024, 2048, 4096 bytes
+// Then symbols until the end-of-stream code, each introduced by one bit:
+//   0  a literal byte (8 bits, or a literal code)
+//   1  a copy: a length code with its extra bits (lengths 2 to 518; 519 ends the stream), then
+//      a distance: a distance code gives its high part, followed by its low part, 2 bits for
+//      length 2 and otherwise as many bits as the dictionary's power of two above 6; the copy
+//      starts that distance plus one bytes back and may overlap the bytes it writes.
+// The bytes after the end-of-stream code are not read; a stream that ends without it is
+// truncated.
+int Decoder::run()
+{
+    refill();
+    const std::uint32_t literal_mode = bits(8);
+    const std::uint32_t dictionary_bits = bits(8);
+    if (bit_count_ < 0)
+        return dcl_truncated_input;
+    if (literal_mode > 1)
+        return dcl_bad_literal_mode;
+    if (dictionary_bits < 4 || dictionary_bits > 6)
+        return dcl_bad_dictionary_size;
+    dictionary_size_ = 64u << dictionary_bits;
+
+    for (;;) {
+        if (bit_count_ < 32)
+            refill();
+        if (bits(1) == 0) {
+            const std::uint32_t literal = literal_mode ? decode(literal_table) : bits(8);
+            if (bit_count_ < 0)
+                return dcl_truncated_input;
+            area_.window[out_++] = static_cast<std::uint8_t>(literal);
+        } else {
+            const std::uint32_t symbol = decode(length_table);
+            const std::uint32_t length = length_base[symbol] + bits(length_extra[symbol]);
+            if (length == end_of_stream) {
+                if (bit_count_ < 0)
+                    return dcl_truncated_input;
+                flush();
+                return dcl_ok;
+            }
+            const std::uint32_t low_bits = length == 2 ? 2 : dictionary_bits;
+            const std::uint32_t high = decode(distance_table);
+            const std::uint32_t distance = (high << low_bits) + bits(low_bits) + 1;
+            if (bit_count_ < 0)
+                return dcl_truncated_input;
+            if (distance > out_)
+                return dcl_distance_too_far;
+            copy(distance, length);
+        }
+        if (out_ >= flush_mark)
+            flush();
+    }
+}
+
+}  // namespace
+
+int dcl_explode(DclRead read, DclWrite write, void* work_area, void* context)
+{
+    auto* area = ::new (work_area) WorkArea;
+    return Decoder(read, write, context, *area).run();
+}
+
+}  // namespace vantora
