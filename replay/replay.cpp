@@ -1,0 +1,101 @@
+#include "replay/replay.h"
+
+#include "replay/byte_reader.h"
+
+namespace vantora {
+namespace {
+
+// Where the size fields sit in the two prefixes.
+constexpr std::size_t packed_header_length_at = 24;
+constexpr std::size_t command_size_at = 12;
+constexpr std::size_t chunk_count_at = 20;
+constexpr std::size_t first_chunk_length_at = 24;
+
+// 2005-02-18 21:24:43 UTC: games created later were recorded by version 1.12.
+constexpr std::int32_t last_111_creation_time = 1108761883;
+
+const char* error_message(int code)
+{
+    switch (code) {
+    case 0:
+        return "fwrite() failed";
+    case 1:
+        return "fread() failed";
+    case 2:
+        return "fseek() failed";
+    case 3:
+        return "Corrupted file";
+    case 4:
+        return "Out of memory";
+    case 5:
+        return "Can't access file";
+    default:
+        return "Unknown error";
+    }
+}
+
+}  // namespace
+
+Replay::E::E(int code) : message_(error_message(code)) {}
+
+Replay::~Replay()
+{
+    reset();
+}
+
+void Replay::reset()
+{
+    command_data = ByteBuffer();
+    file_prefix.fill(0);
+    header.bytes.fill(0);
+    command_prefix.fill(0);
+    loaded = false;
+    actions.clear();  // keeps the storage for the next load
+}
+
+std::uint32_t Replay::packed_header_length() const
+{
+    return ByteReader(file_prefix).u32(packed_header_length_at);
+}
+
+std::uint32_t Replay::command_size() const
+{
+    return ByteReader(command_prefix).u32(command_size_at);
+}
+
+std::uint32_t Replay::chunk_count() const
+{
+    return ByteReader(command_prefix).u32(chunk_count_at);
+}
+
+std::uint32_t Replay::first_chunk_length() const
+{
+    return ByteReader(command_prefix).u32(first_chunk_length_at);
+}
+
+std::vector<int> Replay::players() const
+{
+    std::vector<int> slots;
+    if (!loaded)
+        return slots;
+    for (int i = 0; i < GameHeader::slot_count; ++i)
+        if (header.slot(i).kind != 0)
+            slots.push_back(i);
+    return slots;
+}
+
+int Replay::game_version() const
+{
+    // The time is compared as a signed number: a value with the top bit set is an early game.
+    return static_cast<std::int32_t>(header.creation_time()) > last_111_creation_time ? 112 : 111;
+}
+
+bool Replay::single_kind2_slot() const
+{
+    int count = 0;
+    for (int i = 0; i < GameHeader::slot_count; ++i)
+        count += header.slot(i).kind == 2 ? 1 : 0;
+    return count == 1;
+}
+
+}  // namespace vantora
