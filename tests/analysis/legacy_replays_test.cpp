@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <set>
+#include <vector>
+
+#include "analysis/game_summary.h"
+#include "replay/replay.h"
+
+namespace vantora {
+namespace {
+
+std::vector<std::filesystem::path> legacy_replays()
+{
+    std::vector<std::filesystem::path> files;
+    const std::filesystem::path folder = std::filesystem::path(VANTORA_REPLAYS_DIR) / "legacy";
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() == ".rep")
+            files.push_back(entry.path());
+    }
+    std::sort(files.begin(), files.end());
+    return files;
+}
+
+TEST(LegacyReplays, AnalysisHoldsItsInvariantsOnRealGames)
+{
+    const std::vector<std::filesystem::path> files = legacy_replays();
+    if (files.empty())
+        GTEST_SKIP() << "no replays in " << VANTORA_REPLAYS_DIR << "/legacy";
+
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        std::ifstream stream(file, std::ios::binary);
+        Replay replay;
+        ASSERT_NO_THROW(replay.load(stream));
+        replay.analyse_actions();
+        replay.compute_local_rates(60);
+        const GameSummary summary = replay.summarize();
+
+        for (int slot = 0; slot < 8; ++slot) {
+            SCOPED_TRACE(slot);
+            std::set<std::uint32_t> orders;
+            std::uint32_t invalid = 0;
+            for (const Action* action : replay.player_actions(slot)) {
+                EXPECT_GE(action->group, 0);
+                EXPECT_GE(action->local_apm, 2u);
+                EXPECT_LE(action->local_eapm, action->local_apm);
+                EXPECT_LE(action->reason, 7);
+                EXPECT_EQ(action->reason != 0, action->reason_order != 0);
+                if (action->reason != 0) {
+                    ++invalid;
+                    orders.insert(action->reason_order);
+                }
+            }
+            // Reasons were numbered 1..k, each once.
+            EXPECT_EQ(orders.size(), invalid);
+            if (!orders.empty()) {
+                EXPECT_EQ(*orders.begin(), 1u);
+                EXPECT_EQ(*orders.rbegin(), invalid);
+            }
+
+            const PlayerSummary& player = summary.players[static_cast<std::size_t>(slot)];
+            EXPECT_LE(player.eapm, player.apm);
+            EXPECT_LE(redundancy(player), 100u);
+            EXPECT_LE(player.effective_actions, player.counted_actions);
+            EXPECT_LE(player.counted_actions, player.total_actions);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace vantora

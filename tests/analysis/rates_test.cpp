@@ -1,0 +1,184 @@
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <utility>
+#include <vector>
+
+#include "analysis/game_summary.h"
+#include "replay/replay.h"
+
+namespace vantora {
+namespace {
+
+struct Act {
+    std::uint8_t slot;
+    std::uint32_t frame;
+    std::uint8_t reason = 0;
+};
+
+// The rates read only slot, frame and reason, so the actions are made up directly.
+Replay replay_of(const std::vector<Act>& acts)
+{
+    Replay replay;
+    for (const Act& a : acts) {
+        Action action;
+        action.slot = a.slot;
+        action.frame = a.frame;
+        action.reason = a.reason;
+        replay.actions.push_back(action);
+    }
+    return replay;
+}
+
+using Rates = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+
+Rates rates_of(const Replay& replay)
+{
+    Rates rates;
+    for (const Action& action : replay.actions)
+        rates.emplace_back(action.local_apm, action.local_eapm);
+    return rates;
+}
+
+TEST(LocalRates, CountTheWindowAroundEachActionWithTheActionInBothHalves)
+{
+    struct Case {
+        const char* what;
+        std::vector<Act> acts;
+        std::uint32_t window;
+        Rates expected;
+    };
+    const Case cases[] = {
+        {"lone effective action", {{0, 5000}}, 60, {{2, 2}}},
+        {"lone invalid action", {{0, 5000, 3}}, 60, {{2, 0}}},
+        {"714 frames apart see each other", {{0, 1000}, {0, 1714}}, 60, {{3, 3}, {3, 3}}},
+        {"715 frames apart do not", {{0, 1000}, {0, 1715}}, 60, {{2, 2}, {2, 2}}},
+        {"an invalid neighbour counts only as an action", {{0, 1000}, {0, 1714, 3}}, 60, {{3, 2}, {3, 1}}},
+        {"same frame counts once on each side", {{0, 100}, {0, 100}}, 60, {{3, 3}, {3, 3}}},
+        {"other players do not count", {{0, 1000}, {1, 1000}}, 60, {{2, 2}, {2, 2}}},
+        {"no slot, no rate", {{255, 1000}}, 60, {{0, 0}}},
+        {"30 s window scales to a minute", {{0, 5000}}, 30, {{4, 4}}},
+        {"30 s window, 357 frames apart", {{0, 1000}, {0, 1357}}, 30, {{6, 6}, {6, 6}}},
+        {"30 s window, 358 frames apart", {{0, 1000}, {0, 1358}}, 30, {{4, 4}, {4, 4}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Replay replay = replay_of(c.acts);
+        replay.compute_local_rates(c.window);
+        EXPECT_EQ(rates_of(replay), c.expected);
+    }
+}
+
+TEST(LocalRates, BusyStretchCountsEveryNeighbourInTheWindow)
+{
+    // One action every 100 frames: 7 before and 7 after lie within 714, plus the action twice.
+    std::vector<Act> acts;
+    for (std::uint32_t f = 10000; f <= 20000; f += 100)
+        acts.push_back({0, f});
+    Replay replay = replay_of(acts);
+    replay.compute_local_rates(60);
+    EXPECT_EQ(replay.actions[50].local_apm, 16u);
+    EXPECT_EQ(replay.actions.front().local_apm, 9u);
+    EXPECT_EQ(replay.actions.back().local_apm, 9u);
+}
+
+TEST(LocalRates, WindowOfNothingLeavesTheRates)
+{
+    Replay replay = replay_of({{0, 1000}, {0, 1100}});
+    replay.compute_local_rates(60);
+    const Rates before = rates_of(replay);
+    replay.compute_local_rates(0);
+    EXPECT_EQ(rates_of(replay), before);
+}
+
+TEST(Summary, AveragesRunFromTheExclusionToTheLastAction)
+{
+    // 10 actions in the first two minutes, then 1500 up to frame 31416 of which 1200 are valid.
+    std::vector<Act> acts;
+    for (std::uint32_t i = 0; i < 10; ++i)
+        acts.push_back({2, 100 + i});
+    for (std::uint32_t i = 0; i < 1500; ++i) {
+        const std::uint32_t frame = i == 1499 ? 31416 : 2857 + i * 19;
+        acts.push_back({2, frame, static_cast<std::uint8_t>(i < 1200 ? 0 : 5)});
+    }
+    const GameSummary summary = replay_of(acts).summarize();
+    const PlayerSummary& p = summary.players[2];
+    EXPECT_EQ(p.total_actions, 1510u);
+    EXPECT_EQ(p.counted_actions, 1500u);
+    EXPECT_EQ(p.effective_actions, 1200u);
+    EXPECT_EQ(p.last_action_time, 31416u);
+    EXPECT_EQ(p.apm, 75u);
+    EXPECT_EQ(p.eapm, 60u);
+    EXPECT_EQ(redundancy(p), 20u);
+}
+
+TEST(Summary, ExclusionBoundaryAndWholeSeconds)
+{
+    struct Case {
+        const char* what;
+        Act act;
+        std::uint32_t counted, effective, apm, eapm;
+    };
+    const Case cases[] = {
+        {"at 2856 not counted", {0, 2856}, 0, 0, 0, 0},
+        {"at 2857 counted, but no whole second", {0, 2857}, 1, 1, 0, 0},
+        {"23 frames after, still no second", {0, 2879}, 1, 1, 0, 0},
+        {"24 frames after, one second", {0, 2880}, 1, 1, 60, 60},
+        {"one second, invalid", {0, 2880, 2}, 1, 0, 60, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const GameSummary summary = replay_of({c.act}).summarize();
+        const PlayerSummary& p = summary.players[0];
+        EXPECT_EQ(p.total_actions, 1u);
+        EXPECT_EQ(p.counted_actions, c.counted);
+        EXPECT_EQ(p.effective_actions, c.effective);
+        EXPECT_EQ(p.apm, c.apm);
+        EXPECT_EQ(p.eapm, c.eapm);
+    }
+}
+
+TEST(Summary, LastActionAndPeaksPerPlayerAndGameWide)
+{
+    Replay replay = replay_of({{0, 5000}, {0, 4000}, {1, 3000}, {255, 9000}});
+    const std::uint32_t apm[] = {10, 30, 20, 50};
+    const std::uint32_t eapm[] = {8, 4, 20, 40};
+    for (std::size_t i = 0; i < replay.actions.size(); ++i) {
+        replay.actions[i].local_apm = apm[i];
+        replay.actions[i].local_eapm = eapm[i];
+    }
+    const GameSummary summary = replay.summarize();
+    // The player's last action is the last in the stream, not the latest frame.
+    EXPECT_EQ(summary.players[0].last_action_time, 4000u);
+    EXPECT_EQ(summary.players[0].peak_local_apm, 30u);
+    EXPECT_EQ(summary.players[0].peak_local_eapm, 8u);
+    EXPECT_EQ(summary.players[1].peak_local_apm, 20u);
+    // Actions of no slot count only game-wide.
+    EXPECT_EQ(summary.last_action_time, 9000u);
+    EXPECT_EQ(summary.peak_local_apm, 50u);
+    EXPECT_EQ(summary.peak_local_eapm, 40u);
+    for (int slot = 2; slot < 8; ++slot) {
+        const PlayerSummary& empty = summary.players[static_cast<std::size_t>(slot)];
+        EXPECT_EQ(empty.total_actions + empty.last_action_time + empty.peak_local_apm + empty.apm, 0u) << slot;
+    }
+    // Each call starts afresh.
+    EXPECT_EQ(replay.summarize().players[0].total_actions, 2u);
+}
+
+TEST(Redundancy, IsTheIneffectiveShareInWholePercent)
+{
+    struct Case {
+        std::uint32_t apm, eapm, expected;
+    };
+    const Case cases[] = {{0, 0, 0}, {157, 110, 30}, {100, 100, 0}, {100, 0, 100}, {3, 2, 34}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.apm << "/" << c.eapm);
+        PlayerSummary player;
+        player.apm = c.apm;
+        player.eapm = c.eapm;
+        EXPECT_EQ(redundancy(player), c.expected);
+    }
+}
+
+}  // namespace
+}  // namespace vantora
