@@ -1,0 +1,179 @@
+// Every dialog template loads, and each of its controls has the id, kind, text, position and
+// size in dialog units of its page's description.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/button.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
+#include <wx/dialog.h>
+#include <wx/frame.h>
+#include <wx/gauge.h>
+#include <wx/listctrl.h>
+#include <wx/panel.h>
+#include <wx/statbmp.h>
+#include <wx/stattext.h>
+
+#include "app/model_list.h"
+#include "app/placeholder_windows.h"
+#include "app/resources.h"
+#include "tests/gui/gui_test_support.h"
+
+namespace vantora {
+namespace {
+
+enum class Kind { static_text, picture, button, check_box, drop_down, list, model_list, gauge, placeholder, list_host };
+
+struct Control {
+    int id;              // 0: found by name instead
+    const char* name;    // the template's name of a control without an id
+    Kind kind;
+    const char* text;    // nullptr: the kind has no text of its own
+    int x, y, width, height;
+};
+
+struct Template {
+    int dialog_id;
+    bool popup;  // a top-level dialog rather than a child page
+    const char* title;
+    int width, height;
+    std::vector<Control> controls;
+};
+
+void PrintTo(const Template& t, std::ostream* out) { *out << "template " << t.dialog_id; }
+
+const char* const filler = "123456789012345678901234567890";
+
+std::vector<Template> templates() {
+    return {
+        {102, false, nullptr, 266, 206,
+         {{0, "picture", Kind::picture, nullptr, 10, 10, 213, 148},
+          {0, "version", Kind::static_text, "Vantora v1.01a", 95, 165, 60, 8}}},
+        {103, false, nullptr, 361, 215,
+         {{1017, nullptr, Kind::button, "Players...", 5, 5, 50, 14},
+          {1011, nullptr, Kind::check_box, "Show APM", 65, 10, 51, 10},
+          {1012, nullptr, Kind::check_box, "Show EAPM", 120, 10, 56, 10},
+          {1006, nullptr, Kind::placeholder, "Custom3", 10, 25, 335, 180}}},
+        {104, true, "Players", 142, 90,
+         {{1002, nullptr, Kind::check_box, filler, 5, 5, 136, 10},
+          {1003, nullptr, Kind::check_box, filler, 5, 15, 136, 10},
+          {1004, nullptr, Kind::check_box, filler, 5, 25, 136, 10},
+          {1005, nullptr, Kind::check_box, filler, 5, 35, 136, 10},
+          {1007, nullptr, Kind::check_box, filler, 5, 45, 136, 10},
+          {1008, nullptr, Kind::check_box, filler, 5, 55, 136, 10},
+          {1009, nullptr, Kind::check_box, filler, 5, 65, 136, 10},
+          {1010, nullptr, Kind::check_box, filler, 5, 75, 136, 10}}},
+        {106, false, nullptr, 436, 221,
+         {{1028, nullptr, Kind::drop_down, nullptr, 10, 10, 275, 120},
+          {1027, nullptr, Kind::button, "...", 285, 10, 25, 15},
+          {1036, nullptr, Kind::button, "&Open replay...", 325, 10, 55, 15},
+          {1022, nullptr, Kind::button, "&Refresh", 10, 30, 50, 14},
+          {1023, nullptr, Kind::button, "&Update", 65, 30, 50, 14},
+          {1025, nullptr, Kind::gauge, nullptr, 120, 30, 70, 14},
+          {1029, nullptr, Kind::check_box, "&Scan subfolders", 195, 35, 67, 10},
+          {1024, nullptr, Kind::check_box, "Show r&ace", 265, 35, 50, 10},
+          {1021, nullptr, Kind::model_list, nullptr, 10, 50, 375, 150}}},
+        {108, false, nullptr, 301, 181, {{1018, nullptr, Kind::placeholder, "Custom3", 10, 10, 155, 60}}},
+        {110, false, nullptr, 336, 206,
+         {{wxID_STATIC, nullptr, Kind::static_text, "Player:", 10, 5, 22, 8},
+          {1033, nullptr, Kind::drop_down, nullptr, 35, 5, 230, 105},
+          {1040, nullptr, Kind::list, nullptr, 10, 30, 125, 50},
+          {1039, nullptr, Kind::list, nullptr, 145, 30, 185, 50},
+          {1034, nullptr, Kind::list_host, "Custom1", 10, 90, 220, 60}}},
+    };
+}
+
+bool is_kind(wxWindow* window, Kind kind) {
+    switch (kind) {
+        case Kind::static_text: return wxDynamicCast(window, wxStaticText) != nullptr;
+        case Kind::picture: return wxDynamicCast(window, wxStaticBitmap) != nullptr;
+        case Kind::button: return wxDynamicCast(window, wxButton) != nullptr;
+        case Kind::check_box: return wxDynamicCast(window, wxCheckBox) != nullptr;
+        case Kind::drop_down: return wxDynamicCast(window, wxChoice) != nullptr;
+        case Kind::list: return wxDynamicCast(window, wxListCtrl) != nullptr && (window->GetWindowStyle() & wxLC_REPORT);
+        case Kind::model_list:
+            return dynamic_cast<ModelListCtrl*>(window) != nullptr && (window->GetWindowStyle() & wxLC_REPORT);
+        case Kind::gauge: return wxDynamicCast(window, wxGauge) != nullptr;
+        case Kind::placeholder:
+            return dynamic_cast<PlaceholderWindow*>(window) != nullptr && dynamic_cast<ColoredListHost*>(window) == nullptr;
+        case Kind::list_host: return dynamic_cast<ColoredListHost*>(window) != nullptr;
+    }
+    return false;
+}
+
+class TemplatesTest : public testing::TestWithParam<Template> {
+protected:
+    void SetUp() override {
+        frame_ = new wxFrame(nullptr, wxID_ANY, "templates", wxDefaultPosition, wxSize(1000, 800));
+        frame_->Show();
+    }
+    void TearDown() override {
+        frame_->Destroy();
+        test::pump_events();
+    }
+    wxFrame* frame_ = nullptr;
+};
+
+TEST_P(TemplatesTest, EveryControlAsDescribed) {
+    const Template& expected = GetParam();
+    wxWindow* dialog = load_dialog_template(expected.dialog_id, frame_);
+    ASSERT_NE(dialog, nullptr) << "template " << expected.dialog_id;
+    std::unique_ptr<wxWindow, void (*)(wxWindow*)> owner(expected.popup ? dialog : nullptr,
+                                                         [](wxWindow* w) { w->Destroy(); });
+    if (expected.popup) {
+        ASSERT_NE(wxDynamicCast(dialog, wxDialog), nullptr);
+        EXPECT_EQ(dialog->GetLabel().utf8_string(), expected.title);
+        EXPECT_FALSE(dialog->IsShown());
+    } else {
+        ASSERT_NE(wxDynamicCast(dialog, wxPanel), nullptr);
+        EXPECT_EQ(dialog->GetSize(), dialog->ConvertDialogToPixels(wxSize(expected.width, expected.height)));
+    }
+    EXPECT_EQ(dialog->GetChildren().size(), expected.controls.size());
+    for (const Control& control : expected.controls) {
+        SCOPED_TRACE(testing::Message() << "template " << expected.dialog_id << ", control "
+                                        << (control.id != 0 ? std::to_string(control.id) : control.name));
+        wxWindow* window = control.id != 0 ? dialog->FindWindow(control.id) : dialog->FindWindow(control.name);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->GetParent(), dialog);
+        EXPECT_TRUE(is_kind(window, control.kind)) << window->GetClassInfo()->GetClassName();
+        if (control.text != nullptr) {
+            EXPECT_EQ(window->GetLabel().utf8_string(), control.text);
+        }
+        EXPECT_EQ(window->GetPosition(), dialog->ConvertDialogToPixels(wxPoint(control.x, control.y)));
+        const wxSize size = dialog->ConvertDialogToPixels(wxSize(control.width, control.height));
+        EXPECT_EQ(window->GetSize().x, size.x);
+        // A drop-down list's height is that of its open list; the toolkit sizes the closed box itself.
+        if (control.kind != Kind::drop_down) {
+            EXPECT_EQ(window->GetSize().y, size.y);
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllTemplates, TemplatesTest, testing::ValuesIn(templates()),
+                         [](const testing::TestParamInfo<Template>& info) {
+                             return "Template" + std::to_string(info.param.dialog_id);
+                         });
+
+TEST(Resources, ThePictureAndTheIconAreOurs) {
+    const wxBitmap picture = resource_bitmap(105);
+    ASSERT_TRUE(picture.IsOk());
+    EXPECT_EQ(picture.GetSize(), wxSize(320, 234));
+    const wxIconBundle icons = resource_icons(109);
+    ASSERT_FALSE(icons.IsEmpty());
+    EXPECT_TRUE(icons.GetIcon(wxSize(32, 32), wxIconBundle::FALLBACK_NONE).IsOk());
+    EXPECT_TRUE(icons.GetIcon(wxSize(16, 16), wxIconBundle::FALLBACK_NONE).IsOk());
+    EXPECT_FALSE(resource_bitmap(999).IsOk());
+}
+
+TEST(Resources, AnUnknownTemplateMakesNoWindow) {
+    wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "none");
+    EXPECT_EQ(load_dialog_template(999, frame), nullptr);
+    EXPECT_TRUE(frame->GetChildren().empty());
+    frame->Destroy();
+}
+
+}  // namespace
+}  // namespace vantora
