@@ -76,7 +76,8 @@ struct PiecewiseExplode {
         auto read = [](std::uint8_t* buffer, std::uint32_t size, void* context) -> std::uint32_t {
             auto& self = *static_cast<PiecewiseExplode*>(context);
             const auto n = static_cast<std::uint32_t>(std::min<std::size_t>({size, self.piece_, self.input_.size()}));
-            std::memcpy(buffer, self.input_.data(), n);
+            if (n != 0)
+                std::memcpy(buffer, self.input_.data(), n);
             self.input_ = self.input_.subspan(n);
             return n;
         };
@@ -84,7 +85,9 @@ struct PiecewiseExplode {
             auto& self = *static_cast<PiecewiseExplode*>(context);
             self.output.insert(self.output.end(), buffer, buffer + size);
         };
-        std::vector<unsigned char> work_area(dcl_work_area_size);
+        // Not zeroed, as a caller's scratch memory would not be: a decoder that uses bytes it
+        // did not write shows.
+        std::vector<unsigned char> work_area(dcl_work_area_size, 0xa5);
         result = dcl_explode(read, write, work_area.data(), this);
     }
 

@@ -35,7 +35,8 @@ inline std::vector<std::uint8_t> reference_implode(std::span<const std::uint8_t>
     auto read = [](char* buffer, unsigned int* size, void* param) -> unsigned int {
         auto& s = *static_cast<Streams*>(param);
         const auto n = static_cast<unsigned int>(std::min<std::size_t>(*size, s.input.size()));
-        std::memcpy(buffer, s.input.data(), n);
+        if (n != 0)
+            std::memcpy(buffer, s.input.data(), n);
         s.input = s.input.subspan(n);
         return n;
     };
