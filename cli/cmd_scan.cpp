@@ -1,13 +1,177 @@
+#include <charconv>
 #include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <unistd.h>
 
+#include <nlohmann/json.hpp>
+
+#include "app/catalog_text.h"
+#include "app/replay_catalog.h"
 #include "cli/commands.h"
 
 namespace vantora::cli {
 
-int run_scan(Arguments)
+namespace {
+
+constexpr const char* usage =
+    "usage: vantora-cli scan [--update] [--no-subfolders] [--catalog FILE] [--list] [--json] [--jobs N] FOLDER\n"
+    "Catalogues the replays of FOLDER as the Browser page's Refresh does, writes the catalogue file\n"
+    "and prints the counts of the scan.\n\n"
+    "  --update         keep catalogued files that still exist and read only new ones (Update)\n"
+    "  --no-subfolders  do not look into the folders below FOLDER\n"
+    "  --catalog FILE   the catalogue file (default: rodevedo.dat beside the program)\n"
+    "  --list           then print every entry as the Browser's columns, tab-separated\n"
+    "  --json           then print every entry as one JSON object per line\n"
+    "  --jobs N         read the replays on N threads (default 1); the result is the same\n";
+
+struct ScanOptions {
+    bool update = false;
+    bool recurse = true;
+    bool list = false;
+    bool json = false;
+    unsigned jobs = 1;
+    std::filesystem::path catalog = default_catalog_path();
+    std::string folder;
+};
+
+std::optional<unsigned> parse_jobs(std::string_view text)
 {
-    std::fputs("vantora-cli: 'scan' is not available in this build\n", stderr);
-    return 2;
+    unsigned jobs = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
+    if (error != std::errc() || end != text.data() + text.size() || jobs < 1 || jobs > 256)
+        return std::nullopt;
+    return jobs;
+}
+
+// The options, or the exit status when there is nothing to scan.
+std::optional<ScanOptions> parse_options(Arguments args, int& status)
+{
+    ScanOptions options;
+    bool have_folder = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (arg == "--help" || arg == "-h") {
+            std::fputs(usage, stdout);
+            status = 0;
+            return std::nullopt;
+        }
+        if (arg == "--update") {
+            options.update = true;
+        } else if (arg == "--no-subfolders") {
+            options.recurse = false;
+        } else if (arg == "--list") {
+            options.list = true;
+        } else if (arg == "--json") {
+            options.json = true;
+        } else if ((arg == "--catalog" || arg == "--jobs") && i + 1 < args.size()) {
+            const std::string_view value = args[++i];
+            if (arg == "--catalog") {
+                options.catalog = std::string(value);
+            } else if (const std::optional<unsigned> jobs = parse_jobs(value)) {
+                options.jobs = *jobs;
+            } else {
+                std::fprintf(stderr, "vantora-cli scan: --jobs takes a number from 1 to 256\n");
+                status = 2;
+                return std::nullopt;
+            }
+        } else if (!arg.starts_with("--") && !have_folder) {
+            options.folder = std::string(arg);
+            have_folder = true;
+        } else {
+            std::fputs(usage, stderr);
+            status = 2;
+            return std::nullopt;
+        }
+    }
+    if (!have_folder) {
+        std::fputs(usage, stderr);
+        status = 2;
+        return std::nullopt;
+    }
+    return options;
+}
+
+void draw_progress(std::uint32_t percent, void*)
+{
+    constexpr int width = 40;
+    const int filled = static_cast<int>(percent) * width / 100;
+    std::fprintf(stderr, "\r[%.*s%*s] %3u%%", filled, "########################################", width - filled, "",
+                 static_cast<unsigned>(percent));
+    std::fflush(stderr);
+}
+
+void print_list(const ReplayCatalog& catalog)
+{
+    std::puts("File\tPlayers\tNames & Races\tMap\tDate");
+    for (const CatalogEntry& entry : catalog) {
+        const char* separator = "";
+        for (const CatalogColumn column : {CatalogColumn::file, CatalogColumn::players, CatalogColumn::names_and_races,
+                                           CatalogColumn::map, CatalogColumn::date}) {
+            std::fputs(separator, stdout);
+            std::fputs(column_text(entry, column, true).c_str(), stdout);
+            separator = "\t";
+        }
+        std::fputc('\n', stdout);
+    }
+}
+
+void print_json(const ReplayCatalog& catalog)
+{
+    for (const CatalogEntry& entry : catalog) {
+        nlohmann::ordered_json players = nlohmann::ordered_json::array();
+        for (const CatalogPlayer& player : entry.players)
+            players.push_back({{"name", std::string(player.name_text())}, {"race", std::string(1, player.race_letter)}});
+        const nlohmann::ordered_json object = {
+            {"path", entry.path},
+            {"map", entry.map_name},
+            {"creation_time", entry.creation_time},
+            {"players", std::move(players)},
+        };
+        // Paths are the file system's bytes; bytes that are not UTF-8 are shown as U+FFFD.
+        std::puts(object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+    }
+}
+
+}  // namespace
+
+int run_scan(Arguments args)
+{
+    int status = 0;
+    const std::optional<ScanOptions> options = parse_options(args, status);
+    if (!options)
+        return status;
+
+    // A refresh of a mistyped folder would empty the catalogue, so nothing is touched then.
+    std::error_code error;
+    if (!std::filesystem::is_directory(options->folder, error)) {
+        std::fprintf(stderr, "vantora-cli scan: '%s' is not a folder\n", options->folder.c_str());
+        return 1;
+    }
+
+    ReplayCatalog catalog(options->catalog);
+    const bool show_progress = ::isatty(STDERR_FILENO) == 1;
+    ScanCounts counts;
+    catalog.scan(counts, options->folder, options->recurse, options->update, show_progress ? draw_progress : nullptr,
+                 nullptr, options->jobs);
+    if (show_progress)
+        std::fputc('\n', stderr);
+
+    std::printf("%u file(s) was appended\n%u file(s) was removed\nFound %u corrupted file(s)\n", counts.appended,
+                counts.removed, counts.corrupted);
+    if (options->list)
+        print_list(catalog);
+    if (options->json)
+        print_json(catalog);
+
+    if (!catalog.save_file()) {
+        std::fprintf(stderr, "vantora-cli scan: cannot write the catalogue file '%s'\n",
+                     options->catalog.string().c_str());
+        return 1;
+    }
+    return 0;
 }
 
 }  // namespace vantora::cli

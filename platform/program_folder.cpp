@@ -1,0 +1,16 @@
+#include "platform/program_folder.h"
+
+#include <system_error>
+
+namespace vantora {
+
+std::filesystem::path program_folder()
+{
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    if (error)
+        return {};
+    return program.parent_path();
+}
+
+}  // namespace vantora
