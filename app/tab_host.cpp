@@ -21,7 +21,8 @@ bool TabHost::create(wxWindow* parent) {
 
 bool TabHost::add_page(DialogView& page, const std::string& label) {
     if (tab_hwnd == nullptr || !page.create(tab_hwnd)) return false;
-    page.hwnd->Hide();
+    // The notebook hides every page but the selected one itself; a page hidden by hand before
+    // it is inserted could never be selected.
     if (!tab_hwnd->InsertPage(tab_hwnd->GetPageCount(), page.hwnd, wxString::FromUTF8(label), false)) {
         return false;
     }
@@ -35,7 +36,7 @@ void TabHost::show_selected() {
     const int selected = tab_hwnd->GetSelection();
     if (selected < 0 || static_cast<std::size_t>(selected) >= pages_.size()) return;
     DialogView* page = pages_[static_cast<std::size_t>(selected)];
-    if (current_page != nullptr && current_page != page) current_page->hwnd->Hide();
+    // The notebook has hidden the page shown before as its selection moved.
     current_page = page;
     page->hwnd->Show();
 }
