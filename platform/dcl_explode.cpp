@@ -89,11 +89,14 @@ constexpr std::uint32_t longest_copy = end_of_stream - 1;
 
 // The work area: compressed input as the read callback gave it, and the output window, which
 // holds the last dictionary-size bytes of output (the reach of a copy) in front of the bytes
-// decoded since the last write. Copies run up to copy_slack bytes past their end.
+// decoded since the last write. Once a symbol leaves the window filled up to the flush mark, the
+// new bytes go to the write callback in one piece and the window slides; a whole 8 KiB replay
+// chunk fits before that. Copies may run up to copy_slack bytes past their end.
 constexpr std::uint32_t input_size = 2048;
 constexpr std::uint32_t window_size = 10240;
 constexpr std::uint32_t copy_slack = 8;
 constexpr std::uint32_t flush_mark = window_size - longest_copy - copy_slack;
+static_assert(flush_mark > 4096, "a full window holds more than the largest dictionary");
 
 struct WorkArea {
     std::uint8_t input[input_size];
@@ -106,6 +109,9 @@ static_assert(alignof(WorkArea) == 1, "the caller's work area may have any align
 // in the lowest place), and the output position in the window. `bit_count` is signed: a symbol
 // is taken apart first and checked once afterwards, so running past the input shows as a
 // negative count (the missing bits read as zeros until then).
+// The record itself lives on the stack for the one call, beside the work area that holds the
+// buffers: there the compiler keeps its fields in registers, which it cannot do for fields in
+// memory that the callbacks might reach (measured about a fifth slower).
 class Decoder {
 public:
     Decoder(DclRead read, DclWrite write, void* context, WorkArea& area)
@@ -116,7 +122,9 @@ public:
     int run();
 
 private:
-    // Tops the bit buffer up to at least 56 bits, or to what is left of the input.
+    // Tops the bit buffer up to at least 56 bits, or to what is left of the input. Where the
+    // buffer holds eight more bytes they are loaded at once; the bytes beyond those counted are
+    // loaded again by the next refill, at the same places, so or-ing them in twice is harmless.
     void refill()
     {
         if (end_ - next_ >= 8) {
@@ -162,16 +170,19 @@ private:
         return code.symbol;
     }
 
-    // Hands the bytes decoded since the last write to the callback, then keeps only the last
-    // dictionary-size bytes at the front of the window.
-    void flush()
+    // Hands the bytes decoded since the last write to the callback.
+    void write_out()
     {
         if (out_ > written_)
             write_(area_.window + written_, out_ - written_, context_);
-        if (out_ > dictionary_size_) {
-            std::memmove(area_.window, area_.window + out_ - dictionary_size_, dictionary_size_);
-            out_ = dictionary_size_;
-        }
+        written_ = out_;
+    }
+
+    // Makes room in a full window, keeping the last dictionary-size bytes at its front.
+    void slide()
+    {
+        std::memmove(area_.window, area_.window + out_ - dictionary_size_, dictionary_size_);
+        out_ = dictionary_size_;
         written_ = out_;
     }
 
@@ -205,17 +216,19 @@ private:
 };
 
 // The stream: two header bytes, then a bit stream whose bits are taken from each byte lowest
-// first; a number of several bits arrives lowest bit first, a prefix code first bit first.
+// first; a number of several bits arrives lowest bit first, a prefix code first bit first
+// (inverted, see make_table).
 //   byte 0  literal mode: 0 = a literal is 8 plain bits, 1 = it is coded with the literal code
-//   byte 1  dictionary size as a power of two above 6: 4, 5, 6 for 1024, 2048, 4096 bytes
-// Then symbols until the end-of-stream code, each introduced by one bit:
-//   0  a literal byte (8 bits, or a literal code)
-//   1  a copy: a length code with its extra bits (lengths 2 to 518; 519 ends the stream), then
-//      a distance: a distance code gives its high part, followed by its low part, 2 bits for
-//      length 2 and otherwise as many bits as the dictionary's power of two above 6; the copy
-//      starts that distance plus one bytes back and may overlap the bytes it writes.
-// The bytes after the end-of-stream code are not read; a stream that ends without it is
-// truncated.
+//   byte 1  dictionary size d: 4, 5, 6 for 1024, 2048, 4096 bytes (64 << d)
+// Then symbols up to the end-of-stream code, each introduced by one bit:
+//   0  a literal byte: 8 bits, or a literal code
+//   1  a copy: a length code and its extra bits give the length (2 to 518; 519 ends the
+//      stream); then a distance code gives the distance's high part and a plain number its low
+//      part, of 2 bits for length 2 and of d bits otherwise; the copy starts
+//      (high << low bits) + low + 1 bytes back and may overlap the bytes it writes.
+// Every bit pattern decodes to some symbol; the failures are a header byte out of range, a copy
+// reaching back before the first byte of output, and a stream that ends before its end-of-stream
+// code. Bytes after that code are not looked at.
 int Decoder::run()
 {
     refill();
@@ -243,7 +256,7 @@ int Decoder::run()
             if (length == end_of_stream) {
                 if (bit_count_ < 0)
                     return dcl_truncated_input;
-                flush();
+                write_out();
                 return dcl_ok;
             }
             const std::uint32_t low_bits = length == 2 ? 2 : dictionary_bits;
@@ -255,8 +268,10 @@ int Decoder::run()
                 return dcl_distance_too_far;
             copy(distance, length);
         }
-        if (out_ >= flush_mark)
-            flush();
+        if (out_ >= flush_mark) {
+            write_out();
+            slide();
+        }
     }
 }
 

@@ -25,8 +25,9 @@ enum DclResult : int {
 };
 
 // Decodes one PKWARE Data Compression Library stream: reads it through `read`, hands the decoded
-// bytes to `write` in large pieces, keeps everything it needs in the `dcl_work_area_size` bytes at
-// `work_area` and passes `context` unchanged to both callbacks. Returns a DclResult.
+// bytes to `write` in large pieces and passes `context` unchanged to both. Its buffers live in
+// the `dcl_work_area_size` bytes at `work_area` (no heap; a few cursors on the stack). Returns a
+// DclResult; on failure the output handed over so far is incomplete.
 int dcl_explode(DclRead read, DclWrite write, void* work_area, void* context);
 
 }  // namespace vantora
