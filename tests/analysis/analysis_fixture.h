@@ -2,12 +2,14 @@
 
 #include <array>
 #include <cstdint>
-#include <cstring>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "replay/action.h"
 #include "replay/replay.h"
 #include "tests/analysis/command_builder.h"
+#include "tests/support/replay_builder.h"
 
 namespace vantora::test {
 
@@ -25,23 +27,20 @@ struct Slots {
     }
 };
 
-// A loaded replay holding these slots and this command section.
+// A loaded replay holding these slots and this command section: the file is written and read
+// back the way a real one is. The section is stored plain: a compressed chunk that happens to be
+// as long as the section itself would be taken for a plain one.
 inline Replay make_replay(const CommandBuilder& commands, const Slots& slots = {})
 {
-    Replay replay;
+    ReplayBuilder builder;
     for (std::size_t i = 0; i < 8; ++i) {
-        std::uint8_t* slot = replay.header.bytes.data() + 161 + 36 * i;
-        slot[4] = slots.player_id[i];
-        slot[8] = slots.kind[i];
-        slot[9] = slots.race[i];
+        const auto index = static_cast<int>(i);
+        builder.slot(index, SlotSpec{slots.player_id[i], slots.kind[i], slots.race[i], "Player " + std::to_string(i)});
     }
-    const std::vector<std::uint8_t>& bytes = commands.bytes();
-    const auto size = static_cast<std::uint32_t>(bytes.size());
-    std::memcpy(replay.command_prefix.data() + 12, &size, 4);
-    replay.command_data = ByteBuffer::zeroed(bytes.size());
-    std::memcpy(replay.command_data.data(), bytes.data(), bytes.size());
-    replay.decode_commands();
-    replay.loaded = true;
+    builder.commands(commands.bytes()).one_plain_chunk();
+    std::istringstream stream = builder.stream();
+    Replay replay;
+    replay.load(stream);
     return replay;
 }
 
