@@ -1,0 +1,22 @@
+#pragma once
+
+#include <span>
+#include <string>
+
+#include "analysis/game_summary.h"
+#include "replay/game_header.h"
+
+namespace vantora {
+
+class Replay;
+
+// The one-page HTML report of an analysed replay: game table, player table and the note on the
+// start-up exclusion, as one line of text.
+std::string build_statistics_report(const Replay& replay);
+
+// The same report from its inputs: the header's texts and slots, the listed player slots in the
+// order they are shown, and the game summary those players' figures come from.
+std::string build_statistics_report(const GameHeader& header, std::span<const int> players,
+                                    const GameSummary& summary);
+
+}  // namespace vantora
