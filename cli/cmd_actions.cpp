@@ -1,13 +1,174 @@
-#include <cstdio>
+#include <optional>
+#include <string>
+#include <vector>
 
 #include "cli/commands.h"
+#include "cli/replay_file.h"
+#include "cli/text_table.h"
+#include "replay/describe_action.h"
+#include "replay/game_time.h"
+#include "replay/names.h"
 
 namespace vantora::cli {
 
-int run_actions(Arguments)
+namespace {
+
+constexpr std::string_view usage =
+    "usage: vantora-cli actions [--json | --csv] [--player SLOT] FILE\n"
+    "Every action of the replay FILE in stream order with its analysis.\n"
+    "  --player SLOT  only the actions of player slot SLOT (0 to 7)\n"
+    "  --json         one JSON object per action per line\n"
+    "  --csv          comma-separated values with a header row\n"
+    "Without --json or --csv the columns of the Actions page are shown: Time, Action,\n"
+    "Invalidation Reason, Inv.Step, Battlefield?, Group Index, Building?.\n";
+
+constexpr OptionSpec options[] = {{"--json"}, {"--csv"}, {"--player", true}};
+
+constexpr const char* field_names[] = {
+    "index", "frame",        "time",       "slot",       "player_id",         "opcode", "text",
+    "reason", "reason_text", "reason_order", "local_apm", "local_eapm", "near_other_player", "group",
+    "prev_group_frame", "building_selected",
+};
+
+std::string time_of(const Action& action)
 {
-    std::fputs("vantora-cli: 'actions' is not available in this build\n", stderr);
-    return 2;
+    return format_hms(frames_to_seconds(action.frame));
+}
+
+std::string reason_text(const Action& action)
+{
+    return std::string(std::string_view(reason_texts[action.reason]));
+}
+
+nlohmann::ordered_json json_action(std::size_t index, const Action& action, int version)
+{
+    return {{"index", index},
+            {"frame", action.frame},
+            {"time", time_of(action)},
+            {"slot", action.slot},
+            {"player_id", action.player_id},
+            {"opcode", action.opcode},
+            {"text", describe_action(action, version)},
+            {"reason", action.reason},
+            {"reason_text", reason_text(action)},
+            {"reason_order", action.reason_order},
+            {"local_apm", action.local_apm},
+            {"local_eapm", action.local_eapm},
+            {"near_other_player", action.near_other_player},
+            {"group", action.group},
+            {"prev_group_frame", action.prev_group_frame},
+            {"building_selected", action.building_selected}};
+}
+
+std::string csv_field(const std::string& value)
+{
+    if (value.find_first_of(",\"\r\n") == std::string::npos)
+        return value;
+    std::string quoted = "\"";
+    for (char c : value) {
+        if (c == '"')
+            quoted += '"';
+        quoted += c;
+    }
+    return quoted + "\"";
+}
+
+std::string csv_action(std::size_t index, const Action& action, int version)
+{
+    const std::string cells[] = {
+        std::to_string(index),
+        std::to_string(action.frame),
+        time_of(action),
+        std::to_string(action.slot),
+        std::to_string(action.player_id),
+        std::to_string(action.opcode),
+        describe_action(action, version),
+        std::to_string(action.reason),
+        reason_text(action),
+        std::to_string(action.reason_order),
+        std::to_string(action.local_apm),
+        std::to_string(action.local_eapm),
+        std::to_string(action.near_other_player),
+        std::to_string(action.group),
+        std::to_string(action.prev_group_frame),
+        std::to_string(action.building_selected),
+    };
+    std::string line;
+    for (const std::string& cell : cells)
+        line += (line.empty() ? "" : ",") + csv_field(cell);
+    return line + "\n";
+}
+
+std::string yes_no(std::uint8_t flag)
+{
+    return flag != 0 ? "Yes" : "No";
+}
+
+}  // namespace
+
+int run_actions(Arguments args)
+{
+    std::string problem;
+    const auto parsed = parse_arguments(args, options, problem);
+    if (!parsed)
+        return usage_error("actions", problem, usage);
+    if (parsed->help)
+        return print_help(usage);
+    if (parsed->has("--json") && parsed->has("--csv"))
+        return usage_error("actions", "--json and --csv exclude each other", usage);
+    std::optional<int> slot;
+    if (const auto given = parsed->value("--player")) {
+        slot = parse_slot(*given);
+        if (!slot)
+            return usage_error("actions", "SLOT must be a player slot from 0 to 7", usage);
+    }
+    if (parsed->operands.size() != 1)
+        return usage_error("actions", "expects exactly one FILE", usage);
+
+    const std::string path(parsed->operands.front());
+    Replay replay;
+    if (const std::string error = open_replay(path, replay); !error.empty()) {
+        report_failure(path, error);
+        return 1;
+    }
+    const int version = replay.game_version();
+    auto listed = [&](const Action& action) { return !slot || action.slot == *slot; };
+
+    if (parsed->has("--json")) {
+        for (std::size_t i = 0; i < replay.actions.size(); ++i)
+            if (listed(replay.actions[i]))
+                write_stdout(json_line(json_action(i, replay.actions[i], version)));
+        return 0;
+    }
+    if (parsed->has("--csv")) {
+        std::string header;
+        for (const char* name : field_names)
+            header += (header.empty() ? "" : ",") + std::string(name);
+        write_stdout(header + "\n");
+        for (std::size_t i = 0; i < replay.actions.size(); ++i)
+            if (listed(replay.actions[i]))
+                write_stdout(csv_action(i, replay.actions[i], version));
+        return 0;
+    }
+
+    using Align = TextTable::Align;
+    TextTable table({{"Time"},
+                     {"Action"},
+                     {"Invalidation Reason"},
+                     {"Inv.Step", Align::right},
+                     {"Battlefield?"},
+                     {"Group Index", Align::right},
+                     {"Building?"}});
+    for (const Action& action : replay.actions) {
+        if (!listed(action))
+            continue;
+        // The step is shown as the page shows it, as a signed number.
+        table.add_row({time_of(action), describe_action(action, version), reason_text(action),
+                       std::to_string(static_cast<std::int32_t>(action.reason_order)), yes_no(action.near_other_player),
+                       std::to_string(action.group), yes_no(action.building_selected)});
+    }
+    write_stdout(table.render());
+    return 0;
 }
 
 }  // namespace vantora::cli

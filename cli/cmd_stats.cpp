@@ -1,13 +1,92 @@
 #include <cstdio>
+#include <string>
+#include <vector>
 
+#include "analysis/reason_statistics.h"
 #include "cli/commands.h"
+#include "cli/replay_file.h"
+#include "cli/text_table.h"
 
 namespace vantora::cli {
 
-int run_stats(Arguments)
+namespace {
+
+constexpr std::string_view usage =
+    "usage: vantora-cli stats [--json] --player SLOT FILE\n"
+    "The command table and the reason table of player slot SLOT (0 to 7) of the replay FILE, as\n"
+    "the Actions page builds them: rows in ascending order of their counts, shares in percent.\n"
+    "  --json  one JSON object {\"commands\": [...], \"reasons\": [...]}\n";
+
+constexpr OptionSpec options[] = {{"--json"}, {"--player", true}};
+
+std::string percent(double share)
 {
-    std::fputs("vantora-cli: 'stats' is not available in this build\n", stderr);
-    return 2;
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f%%", share);
+    return text;
+}
+
+std::string text_tables(const std::vector<CommandStatRow>& commands, const std::vector<ReasonStatRow>& reasons)
+{
+    using Align = TextTable::Align;
+    TextTable command_table(
+        {{"Action"}, {"Total", Align::right}, {"%", Align::right}, {"Valid", Align::right}, {"%", Align::right}});
+    for (const CommandStatRow& row : commands)
+        command_table.add_row({row.name, std::to_string(row.total), percent(row.total_share), std::to_string(row.valid),
+                               percent(row.valid_share)});
+    TextTable reason_table({{"Reason"}, {"Invalidated", Align::right}, {"Reason %", Align::right}});
+    for (const ReasonStatRow& row : reasons)
+        reason_table.add_row({row.name, std::to_string(row.invalidated), percent(row.share)});
+    return command_table.render() + "\n" + reason_table.render();
+}
+
+nlohmann::ordered_json json_tables(const std::vector<CommandStatRow>& commands, const std::vector<ReasonStatRow>& reasons)
+{
+    nlohmann::ordered_json command_rows = nlohmann::ordered_json::array();
+    for (const CommandStatRow& row : commands)
+        command_rows.push_back({{"name", row.name},
+                                {"total", row.total},
+                                {"total_share", row.total_share},
+                                {"valid", row.valid},
+                                {"valid_share", row.valid_share}});
+    nlohmann::ordered_json reason_rows = nlohmann::ordered_json::array();
+    for (const ReasonStatRow& row : reasons)
+        reason_rows.push_back({{"name", row.name}, {"invalidated", row.invalidated}, {"share", row.share}});
+    return {{"commands", std::move(command_rows)}, {"reasons", std::move(reason_rows)}};
+}
+
+}  // namespace
+
+int run_stats(Arguments args)
+{
+    std::string problem;
+    const auto parsed = parse_arguments(args, options, problem);
+    if (!parsed)
+        return usage_error("stats", problem, usage);
+    if (parsed->help)
+        return print_help(usage);
+    const auto given = parsed->value("--player");
+    if (!given)
+        return usage_error("stats", "--player SLOT is required", usage);
+    const auto slot = parse_slot(*given);
+    if (!slot)
+        return usage_error("stats", "SLOT must be a player slot from 0 to 7", usage);
+    if (parsed->operands.size() != 1)
+        return usage_error("stats", "expects exactly one FILE", usage);
+
+    const std::string path(parsed->operands.front());
+    Replay replay;
+    if (const std::string error = open_replay(path, replay); !error.empty()) {
+        report_failure(path, error);
+        return 1;
+    }
+    const auto commands = command_statistics(replay.actions, *slot, sort_ascending, replay.game_version());
+    const auto reasons = reason_statistics(replay.actions, *slot, sort_ascending);
+    if (parsed->has("--json"))
+        write_stdout(json_line(json_tables(commands, reasons)));
+    else
+        write_stdout(text_tables(commands, reasons));
+    return 0;
 }
 
 }  // namespace vantora::cli

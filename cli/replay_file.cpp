@@ -1,0 +1,129 @@
+#include "cli/replay_file.h"
+
+#include <charconv>
+#include <cstdio>
+#include <fstream>
+#include <new>
+
+namespace vantora::cli {
+
+namespace {
+
+// The window of the local rates that the program's opening flow uses.
+constexpr std::uint32_t local_rate_window_seconds = 60;
+
+}  // namespace
+
+bool ParsedArguments::has(std::string_view name) const
+{
+    for (const auto& option : options)
+        if (option.first == name)
+            return true;
+    return false;
+}
+
+std::optional<std::string_view> ParsedArguments::value(std::string_view name) const
+{
+    std::optional<std::string_view> found;
+    for (const auto& option : options)
+        if (option.first == name)
+            found = option.second;
+    return found;
+}
+
+std::optional<ParsedArguments> parse_arguments(Arguments args, std::span<const OptionSpec> accepted,
+                                               std::string& problem)
+{
+    ParsedArguments parsed;
+    bool options_ended = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string_view arg = args[i];
+        if (options_ended || arg.size() < 2 || arg[0] != '-') {
+            parsed.operands.push_back(arg);
+            continue;
+        }
+        if (arg == "--") {
+            options_ended = true;
+            continue;
+        }
+        if (arg == "--help" || arg == "-h") {
+            parsed.help = true;
+            continue;
+        }
+        const OptionSpec* spec = nullptr;
+        for (const OptionSpec& candidate : accepted)
+            if (candidate.name == arg)
+                spec = &candidate;
+        if (spec == nullptr) {
+            problem = "unknown option '" + std::string(arg) + "'";
+            return std::nullopt;
+        }
+        std::string_view value;
+        if (spec->takes_value) {
+            if (i + 1 == args.size()) {
+                problem = "option '" + std::string(arg) + "' needs a value";
+                return std::nullopt;
+            }
+            value = args[++i];
+        }
+        parsed.options.emplace_back(spec->name, value);
+    }
+    return parsed;
+}
+
+int usage_error(std::string_view command, std::string_view problem, std::string_view usage)
+{
+    std::fprintf(stderr, "vantora-cli %.*s: %.*s\n", static_cast<int>(command.size()), command.data(),
+                 static_cast<int>(problem.size()), problem.data());
+    std::fwrite(usage.data(), 1, usage.size(), stderr);
+    return 2;
+}
+
+int print_help(std::string_view usage)
+{
+    write_stdout(usage);
+    return 0;
+}
+
+std::optional<int> parse_slot(std::string_view text)
+{
+    int slot = -1;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), slot);
+    if (error != std::errc{} || end != text.data() + text.size() || slot < 0 || slot > 7)
+        return std::nullopt;
+    return slot;
+}
+
+std::string open_replay(const std::string& path, Replay& replay)
+{
+    try {
+        // A file that cannot be opened leaves the stream failed, which the load reports itself.
+        std::ifstream file(path, std::ios::binary);
+        replay.load(file);
+        replay.analyse_actions();
+        replay.compute_local_rates(local_rate_window_seconds);
+        return {};
+    } catch (const Replay::E& error) {
+        return error.message();
+    } catch (const std::bad_alloc&) {
+        return "Out of memory";
+    }
+}
+
+void report_failure(std::string_view path, std::string_view message)
+{
+    std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(path.size()), path.data(),
+                 static_cast<int>(message.size()), message.data());
+}
+
+std::string json_line(const nlohmann::ordered_json& value)
+{
+    return value.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + "\n";
+}
+
+void write_stdout(std::string_view text)
+{
+    std::fwrite(text.data(), 1, text.size(), stdout);
+}
+
+}  // namespace vantora::cli

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "cli/commands.h"
+#include "replay/replay.h"
+
+namespace vantora::cli {
+
+// One option a subcommand accepts: a flag, or an option followed by its value.
+struct OptionSpec {
+    std::string_view name;
+    bool takes_value = false;
+};
+
+struct ParsedArguments {
+    std::vector<std::pair<std::string_view, std::string_view>> options;  // in the order given
+    std::vector<std::string_view> operands;
+    bool help = false;
+
+    bool has(std::string_view name) const;
+    std::optional<std::string_view> value(std::string_view name) const;  // the last one given
+};
+
+// Splits a subcommand's arguments into options and operands; "--" ends the options. Returns
+// nothing, with the reason in problem, on an unknown option or a missing value.
+std::optional<ParsedArguments> parse_arguments(Arguments args, std::span<const OptionSpec> accepted,
+                                               std::string& problem);
+
+// Writes "vantora-cli COMMAND: PROBLEM" and the usage text to stderr; returns the bad-usage status 2.
+int usage_error(std::string_view command, std::string_view problem, std::string_view usage);
+// Writes the usage text to stdout for --help; returns 0.
+int print_help(std::string_view usage);
+
+// A player slot 0 to 7 given on the command line.
+std::optional<int> parse_slot(std::string_view text);
+
+// Reads a replay file as raw bytes and analyses it as the program does when it opens one:
+// load, classification, then the 60-second local rates. Returns the error message, empty when
+// the replay is ready.
+std::string open_replay(const std::string& path, Replay& replay);
+// Writes "FILE: MESSAGE" to stderr.
+void report_failure(std::string_view path, std::string_view message);
+
+// One JSON value as one line. Replay texts are 8-bit bytes, not UTF-8: bytes that do not form
+// UTF-8 are replaced rather than failing the output.
+std::string json_line(const nlohmann::ordered_json& value);
+
+// The bytes written as they are, with no newline added.
+void write_stdout(std::string_view text);
+
+}  // namespace vantora::cli

@@ -1,0 +1,416 @@
+// The report, summary, actions and stats subcommands, run as a user runs them.
+
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "analysis/reason_statistics.h"
+#include "replay/describe_action.h"
+#include "replay/game_time.h"
+#include "replay/names.h"
+#include "replay/replay.h"
+#include "tests/analysis/command_builder.h"
+#include "tests/support/replay_builder.h"
+#include "views/statistics_report.h"
+
+namespace vantora {
+namespace {
+
+namespace fs = std::filesystem;
+using json = nlohmann::ordered_json;
+
+struct Outcome {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string read_file(const fs::path& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+std::vector<std::string> lines_of(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream stream(text);
+    for (std::string line; std::getline(stream, line);)
+        lines.push_back(line);
+    return lines;
+}
+
+std::vector<std::string> keys_of(const json& object)
+{
+    std::vector<std::string> keys;
+    for (auto it = object.begin(); it != object.end(); ++it)
+        keys.push_back(it.key());
+    return keys;
+}
+
+// Splits one CSV line, undoing the quoting of fields that hold commas or quotes.
+std::vector<std::string> csv_fields(const std::string& line)
+{
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        const char c = line[i];
+        if (quoted && c == '"' && i + 1 < line.size() && line[i + 1] == '"') {
+            fields.back() += '"';
+            ++i;
+        } else if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ',' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    return fields;
+}
+
+class ReplayCommands : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        folder_ = new fs::path(fs::temp_directory_path() / ("vantora-cli-test-" + std::to_string(getpid())));
+        fs::create_directories(*folder_);
+
+        test::CommandBuilder commands;
+        commands.player(0).at(10).select({1, 2}).at(20).move(100, 200);
+        commands.player(1).at(30).select({7}).at(40).train(0x0107);
+        for (std::uint32_t frame = 3000; frame < 9000; frame += 300) {
+            commands.player(0).at(frame).select({1, 2}).at(frame + 10).move(static_cast<std::int16_t>(frame / 10), 5);
+            commands.player(1).at(frame + 5).hotkey_select(1).at(frame + 20).attack(40, 50, 14);
+        }
+        commands.player(1).at(9500).stop().at(9501).stop();
+        test::ReplayBuilder builder;
+        builder.game_name("friendly").creator("Ann").map("Plateau").creation_time(1200000000);
+        // The other slots are empty ones as the game writes them, whose player number 255 no command carries.
+        for (int index = 2; index < 8; ++index)
+            builder.slot(index, test::SlotSpec{});
+        builder.player(0, "Ann", test::race_protoss).player(1, "\x03" "Bo", test::race_zerg);
+        builder.commands(commands.bytes());
+        std::ofstream(game_path(), std::ios::binary) << builder.str();
+        std::ofstream(short_path(), std::ios::binary) << "too short";
+    }
+    static void TearDownTestSuite()
+    {
+        fs::remove_all(*folder_);
+        delete folder_;
+        folder_ = nullptr;
+    }
+
+    static std::string game_path() { return (*folder_ / "game.rep").string(); }
+    static std::string short_path() { return (*folder_ / "short.rep").string(); }
+    static std::string missing_path() { return (*folder_ / "missing.rep").string(); }
+
+    // The replay as the program has it after opening the file.
+    static Replay opened_game()
+    {
+        Replay replay;
+        std::ifstream file(game_path(), std::ios::binary);
+        replay.load(file);
+        replay.analyse_actions();
+        replay.compute_local_rates(60);
+        return replay;
+    }
+
+    static Outcome run(const std::string& arguments)
+    {
+        const fs::path err = *folder_ / "stderr.txt";
+        const std::string command = std::string(VANTORA_CLI) + " " + arguments + " 2>'" + err.string() + "'";
+        Outcome result;
+        FILE* pipe = popen(command.c_str(), "r");
+        if (pipe == nullptr)
+            return result;
+        char buffer[4096];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
+            result.out.append(buffer, n);
+        const int status = pclose(pipe);
+        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        result.err = read_file(err);
+        return result;
+    }
+
+    static fs::path* folder_;
+};
+
+fs::path* ReplayCommands::folder_ = nullptr;
+
+TEST_F(ReplayCommands, ExitStatusAndMessages)
+{
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string err_starts;  // the start of what goes to stderr
+    };
+    const std::string game = "'" + game_path() + "'";
+    const std::vector<Case> cases = {
+        {"report", 2, "vantora-cli report: expects exactly one FILE\nusage: vantora-cli report FILE\n"},
+        {"report " + game + " " + game, 2, "vantora-cli report: expects exactly one FILE"},
+        {"report --bogus " + game, 2, "vantora-cli report: unknown option '--bogus'"},
+        {"summary", 2, "vantora-cli summary: expects at least one FILE"},
+        {"summary --csv " + game, 2, "vantora-cli summary: unknown option '--csv'"},
+        {"actions --json --csv " + game, 2, "vantora-cli actions: --json and --csv exclude each other"},
+        {"actions --player 8 " + game, 2, "vantora-cli actions: SLOT must be a player slot from 0 to 7"},
+        {"actions " + game + " --player", 2, "vantora-cli actions: option '--player' needs a value"},
+        {"stats " + game, 2, "vantora-cli stats: --player SLOT is required"},
+        {"stats --player -1 " + game, 2, "vantora-cli stats: SLOT must be a player slot from 0 to 7"},
+        {"stats --player 1x " + game, 2, "vantora-cli stats: SLOT must be a player slot from 0 to 7"},
+        {"report " + missing_path(), 1, missing_path() + ": Can't access file\n"},
+        {"report " + short_path(), 1, short_path() + ": fread() failed\n"},
+        {"summary " + missing_path(), 1, missing_path() + ": Can't access file\n"},
+        {"summary " + game + " " + short_path(), 1, short_path() + ": fread() failed\n"},
+        {"actions " + short_path(), 1, short_path() + ": fread() failed\n"},
+        {"stats --player 0 " + short_path(), 1, short_path() + ": fread() failed\n"},
+        {"report " + game, 0, ""},
+        {"summary " + game, 0, ""},
+        {"actions --csv --player 1 " + game, 0, ""},
+        {"stats --json --player 0 " + game, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.arguments);
+        const Outcome result = run(c.arguments);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(result.err.substr(0, c.err_starts.size()), c.err_starts);
+        if (c.err_starts.empty()) {
+            EXPECT_EQ(result.err, "");
+        }
+        if (c.status == 1 && c.arguments.find(game) == std::string::npos) {
+            EXPECT_EQ(result.out, "");
+        }
+    }
+}
+
+TEST_F(ReplayCommands, HelpGoesToStandardOutput)
+{
+    for (const char* command : {"report", "summary", "actions", "stats"}) {
+        SCOPED_TRACE(command);
+        const Outcome result = run(std::string(command) + " --help");
+        EXPECT_EQ(result.status, 0);
+        EXPECT_EQ(result.out.rfind(std::string("usage: vantora-cli ") + command, 0), 0u) << result.out;
+        EXPECT_EQ(result.err, "");
+    }
+}
+
+TEST_F(ReplayCommands, ReportIsExactlyTheStatisticsReport)
+{
+    const Outcome result = run("report '" + game_path() + "'");
+    ASSERT_EQ(result.status, 0);
+    const std::string expected = build_statistics_report(opened_game());
+    EXPECT_EQ(result.out, expected);
+    EXPECT_NE(expected.find("<font size=5>Bo</td>"), std::string::npos) << "names shown without their codes";
+}
+
+TEST_F(ReplayCommands, SummaryJsonHasOneObjectPerFile)
+{
+    const Outcome result = run("summary --json '" + game_path() + "' '" + missing_path() + "'");
+    EXPECT_EQ(result.status, 1);
+    const auto lines = lines_of(result.out);
+    ASSERT_EQ(lines.size(), 2u);
+
+    const json good = json::parse(lines[0]);
+    EXPECT_EQ(keys_of(good), (std::vector<std::string>{"file", "error", "duration_frames", "game", "players"}));
+    EXPECT_EQ(good["file"], game_path());
+    EXPECT_TRUE(good["error"].is_null());
+    EXPECT_EQ(keys_of(good["game"]), (std::vector<std::string>{"last_action_time", "peak_local_apm", "peak_local_eapm"}));
+
+    const Replay replay = opened_game();
+    const GameSummary summary = replay.summarize();
+    EXPECT_EQ(good["duration_frames"], 9501);
+    EXPECT_EQ(good["game"]["peak_local_apm"], summary.peak_local_apm);
+    ASSERT_EQ(good["players"].size(), 2u);
+    for (int slot : {0, 1}) {
+        SCOPED_TRACE(slot);
+        const json& player = good["players"][static_cast<std::size_t>(slot)];
+        EXPECT_EQ(keys_of(player), (std::vector<std::string>{"slot", "name", "race_name", "total_actions",
+                                                             "counted_actions", "effective_actions", "apm", "eapm",
+                                                             "redundancy", "last_action_time", "peak_local_apm",
+                                                             "peak_local_eapm"}));
+        const PlayerSummary& figures = summary.players[static_cast<std::size_t>(slot)];
+        EXPECT_EQ(player["slot"], slot);
+        EXPECT_EQ(player["total_actions"], figures.total_actions);
+        EXPECT_EQ(player["counted_actions"], figures.counted_actions);
+        EXPECT_EQ(player["effective_actions"], figures.effective_actions);
+        EXPECT_EQ(player["apm"], figures.apm);
+        EXPECT_EQ(player["eapm"], figures.eapm);
+        EXPECT_EQ(player["redundancy"], redundancy(figures));
+    }
+    EXPECT_EQ(good["players"][0]["name"], "Ann");
+    EXPECT_EQ(good["players"][0]["race_name"], "Protoss");
+    EXPECT_EQ(good["players"][1]["name"], "Bo");
+    EXPECT_EQ(good["players"][1]["total_actions"], 44);
+
+    const json bad = json::parse(lines[1]);
+    EXPECT_EQ(bad["file"], missing_path());
+    EXPECT_EQ(bad["error"], "Can't access file");
+    EXPECT_TRUE(bad["players"].empty());
+}
+
+TEST_F(ReplayCommands, SummaryTextIsATablePerFile)
+{
+    const Outcome result = run("summary '" + game_path() + "'");
+    ASSERT_EQ(result.status, 0);
+    const auto lines = lines_of(result.out);
+    ASSERT_EQ(lines.size(), 4u) << result.out;
+    EXPECT_EQ(lines[0], game_path() + "  duration 00:06:39");
+    // Every column starts at the same place in the header and in the rows.
+    const std::size_t race_column = lines[1].find("Race");
+    EXPECT_EQ(lines[2].find("Protoss"), race_column);
+    EXPECT_EQ(lines[3].find("Zerg"), race_column);
+    EXPECT_EQ(lines[3].substr(0, race_column), "     1  Bo    ");
+}
+
+TEST_F(ReplayCommands, ActionsJsonAndCsvCarryEveryField)
+{
+    const Replay replay = opened_game();
+    const std::vector<std::string> fields{"index", "frame", "time", "slot", "player_id", "opcode", "text", "reason",
+                                          "reason_text", "reason_order", "local_apm", "local_eapm",
+                                          "near_other_player", "group", "prev_group_frame", "building_selected"};
+
+    const auto all = lines_of(run("actions --json '" + game_path() + "'").out);
+    ASSERT_EQ(all.size(), replay.actions.size());
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        const json action = json::parse(all[i]);
+        ASSERT_EQ(keys_of(action), fields);
+        EXPECT_EQ(action["index"], i);
+        EXPECT_EQ(action["text"], describe_action(replay.actions[i], replay.game_version()));
+        EXPECT_EQ(action["local_apm"], replay.actions[i].local_apm);
+        EXPECT_EQ(action["group"], replay.actions[i].group);
+    }
+
+    const auto csv = lines_of(run("actions --csv --player 1 '" + game_path() + "'").out);
+    ASSERT_FALSE(csv.empty());
+    EXPECT_EQ(csv_fields(csv[0]), fields);
+    std::vector<std::size_t> slot1;
+    for (std::size_t i = 0; i < replay.actions.size(); ++i)
+        if (replay.actions[i].slot == 1)
+            slot1.push_back(i);
+    ASSERT_EQ(csv.size(), slot1.size() + 1);
+    for (std::size_t row = 0; row < slot1.size(); ++row) {
+        const auto values = csv_fields(csv[row + 1]);
+        ASSERT_EQ(values.size(), fields.size()) << csv[row + 1];
+        const Action& action = replay.actions[slot1[row]];
+        EXPECT_EQ(values[0], std::to_string(slot1[row])) << "index is the place in the whole stream";
+        EXPECT_EQ(values[3], "1");
+        EXPECT_EQ(values[6], describe_action(action, replay.game_version()));
+        EXPECT_EQ(values[14], std::to_string(action.prev_group_frame));
+    }
+}
+
+TEST_F(ReplayCommands, ActionsTextShowsTheSevenColumnsOfOnePlayer)
+{
+    const Replay replay = opened_game();
+    const auto lines = lines_of(run("actions --player 0 '" + game_path() + "'").out);
+    std::vector<const Action*> listed;
+    for (const Action& action : replay.actions)
+        if (action.slot == 0)
+            listed.push_back(&action);
+    ASSERT_EQ(lines.size(), listed.size() + 1);
+
+    const std::vector<std::string> titles{"Time", "Action", "Invalidation Reason", "Inv.Step", "Battlefield?",
+                                          "Group Index", "Building?"};
+    std::vector<std::size_t> starts;
+    for (const std::string& title : titles)
+        starts.push_back(lines[0].find(title, starts.empty() ? 0 : starts.back() + 1));
+    ASSERT_EQ(starts[0], 0u);
+    for (std::size_t i = 1; i < starts.size(); ++i)
+        ASSERT_GT(starts[i], starts[i - 1]) << titles[i] << " in order";
+
+    // Text columns start under their title; the two number columns end under theirs.
+    for (std::size_t row = 0; row < listed.size(); ++row) {
+        SCOPED_TRACE(row);
+        const Action& action = *listed[row];
+        const std::string& line = lines[row + 1];
+        auto starts_with_at = [&](std::size_t column, const std::string& text) {
+            return line.compare(starts[column], text.size(), text) == 0;
+        };
+        auto ends_at = [&](std::size_t column, const std::string& text) {
+            const std::size_t end = starts[column] + titles[column].size();
+            return end >= text.size() && line.compare(end - text.size(), text.size(), text) == 0;
+        };
+        EXPECT_TRUE(starts_with_at(0, format_hms(frames_to_seconds(action.frame))));
+        EXPECT_TRUE(starts_with_at(1, describe_action(action, replay.game_version()) + "  "));
+        EXPECT_TRUE(starts_with_at(2, std::string(reason_texts[action.reason])));
+        EXPECT_TRUE(ends_at(3, " " + std::to_string(static_cast<std::int32_t>(action.reason_order))));
+        EXPECT_TRUE(starts_with_at(4, action.near_other_player != 0 ? "Yes" : "No"));
+        EXPECT_TRUE(ends_at(5, " " + std::to_string(action.group)));
+        EXPECT_TRUE(starts_with_at(6, action.building_selected != 0 ? "Yes" : "No"));
+    }
+}
+
+TEST_F(ReplayCommands, StatsJsonIsTheTwoTablesInTheirOrder)
+{
+    const Replay replay = opened_game();
+    const Outcome result = run("stats --json --player 1 '" + game_path() + "'");
+    ASSERT_EQ(result.status, 0);
+    const auto lines = lines_of(result.out);
+    ASSERT_EQ(lines.size(), 1u);
+    const json tables = json::parse(lines[0]);
+    EXPECT_EQ(keys_of(tables), (std::vector<std::string>{"commands", "reasons"}));
+
+    const auto commands = command_statistics(replay.actions, 1, sort_ascending, replay.game_version());
+    ASSERT_EQ(tables["commands"].size(), commands.size());
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const json& row = tables["commands"][i];
+        EXPECT_EQ(keys_of(row), (std::vector<std::string>{"name", "total", "total_share", "valid", "valid_share"}));
+        EXPECT_EQ(row["name"], commands[i].name);
+        EXPECT_EQ(row["total"], commands[i].total);
+        EXPECT_DOUBLE_EQ(row["valid_share"].get<double>(), commands[i].valid_share);
+    }
+    const auto reasons = reason_statistics(replay.actions, 1, sort_ascending);
+    ASSERT_EQ(tables["reasons"].size(), reasons.size());
+    for (std::size_t i = 0; i < reasons.size(); ++i) {
+        const json& row = tables["reasons"][i];
+        EXPECT_EQ(keys_of(row), (std::vector<std::string>{"name", "invalidated", "share"}));
+        EXPECT_EQ(row["name"], reasons[i].name);
+        EXPECT_EQ(row["invalidated"], reasons[i].invalidated);
+    }
+    // The attacks are listed under their order: there is no row for the Attack command.
+    bool attack_move = false;
+    for (const json& row : tables["commands"])
+        attack_move = attack_move || row["name"] == "Attack Move";
+    EXPECT_TRUE(attack_move);
+}
+
+TEST_F(ReplayCommands, StatsTextShowsSharesWithOneDecimal)
+{
+    const Replay replay = opened_game();
+    const auto lines = lines_of(run("stats --player 1 '" + game_path() + "'").out);
+    const auto commands = command_statistics(replay.actions, 1, sort_ascending, replay.game_version());
+    const auto reasons = reason_statistics(replay.actions, 1, sort_ascending);
+    ASSERT_EQ(lines.size(), 1 + commands.size() + 1 + 1 + reasons.size());
+    auto percent = [](double share) {
+        char text[32];
+        std::snprintf(text, sizeof text, "%.1f%%", share);
+        return std::string(text);
+    };
+    for (std::size_t i = 0; i < commands.size(); ++i) {
+        const std::string& line = lines[1 + i];
+        SCOPED_TRACE(line);
+        EXPECT_EQ(line.rfind(commands[i].name + " ", 0), 0u);
+        EXPECT_NE(line.find(" " + percent(commands[i].total_share) + " "), std::string::npos);
+        EXPECT_EQ(line.substr(line.size() - percent(commands[i].valid_share).size()), percent(commands[i].valid_share));
+    }
+    EXPECT_EQ(lines[1 + commands.size()], "");
+    EXPECT_EQ(lines[2 + commands.size()].rfind("Reason ", 0), 0u);
+    for (std::size_t i = 0; i < reasons.size(); ++i) {
+        const std::string& line = lines[3 + commands.size() + i];
+        EXPECT_EQ(line.rfind(reasons[i].name + " ", 0), 0u) << line;
+        EXPECT_EQ(line.substr(line.size() - percent(reasons[i].share).size()), percent(reasons[i].share)) << line;
+    }
+}
+
+}  // namespace
+}  // namespace vantora
