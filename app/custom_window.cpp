@@ -19,7 +19,7 @@ bool CustomWindow::create(wxWindow* parent) {
                            creation.position, creation.size, creation.style, name)) {
             return false;
         }
-        if (window_class.icon.IsOk()) frame->SetIcon(window_class.icon);
+        if (!window_class.icons.IsEmpty()) frame->SetIcons(window_class.icons);
         window = frame.release();
     } else {
         auto child = std::make_unique<wxWindow>();

@@ -4,7 +4,7 @@
 
 #include <wx/colour.h>
 #include <wx/gdicmn.h>
-#include <wx/icon.h>
+#include <wx/iconbndl.h>
 
 #include "app/window.h"
 
@@ -14,8 +14,8 @@ namespace vantora {
 struct WindowClass {
     // Also the window's name, so that a window can be found by its class.
     std::string class_name;
-    // The icon of a top-level window; an empty icon leaves the toolkit's own.
-    wxIcon icon;
+    // The icon of a top-level window, in its sizes; an empty bundle leaves the toolkit's own.
+    wxIconBundle icons;
     wxStockCursor cursor = wxCURSOR_ARROW;
     // The background colour; an invalid colour leaves the window without a background of its own.
     wxColour background{192, 192, 192};

@@ -45,3 +45,13 @@ add_library(vantora_framework STATIC
   ${embedded_source})
 target_include_directories(vantora_framework PUBLIC ${PROJECT_SOURCE_DIR})
 target_link_libraries(vantora_framework PUBLIC vantora_wx)
+
+# The main window and the pages it holds.
+add_library(vantora_shell STATIC
+  main_window.cpp)
+target_include_directories(vantora_shell PUBLIC ${PROJECT_SOURCE_DIR})
+target_link_libraries(vantora_shell PUBLIC vantora_framework vantora_replay vantora_app_core)
+
+# The program.
+add_executable(vantora main.cpp)
+target_link_libraries(vantora PRIVATE vantora_shell)

@@ -1,5 +1,6 @@
-// Starts the toolkit once for every GUI test. Without a display the tests skip, unless
-// VANTORA_REQUIRE_DISPLAY=1 asks for a failure instead (CI must never pass by skipping).
+// Starts the toolkit once for every GUI test. Without a display the tests are reported as
+// skipped (exit status 77, which CTest counts as a skip, not a pass), unless
+// VANTORA_REQUIRE_DISPLAY=1 asks for a failure instead: CI must never pass by skipping.
 
 #include <cstdio>
 #include <cstdlib>
@@ -38,10 +39,7 @@ void fail_on_assert(const wxString& file, int line, const wxString& function, co
         << message.utf8_string();
 }
 
-class NoDisplay : public testing::Environment {
-public:
-    void SetUp() override { GTEST_SKIP() << "no display: the GUI tests need one (run them under xvfb-run)"; }
-};
+constexpr int skipped_status = 77;
 
 bool listing_only(int argc, char** argv) {
     for (int i = 1; i < argc; ++i) {
@@ -53,8 +51,10 @@ bool listing_only(int argc, char** argv) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    // Listing the tests (CTest does it while building) needs no toolkit.
+    const bool listing = listing_only(argc, argv);
     testing::InitGoogleTest(&argc, argv);
-    if (listing_only(argc, argv)) return RUN_ALL_TESTS();
+    if (listing) return RUN_ALL_TESTS();
 
     vantora::register_window_classes();
     wxApp::SetInstance(new wxApp());
@@ -64,8 +64,8 @@ int main(int argc, char** argv) {
             std::fprintf(stderr, "GUI tests: no display, and VANTORA_REQUIRE_DISPLAY=1 asks for one\n");
             return 1;
         }
-        testing::AddGlobalTestEnvironment(new NoDisplay());
-        return RUN_ALL_TESTS();
+        std::fprintf(stderr, "GUI tests: skipped, no display (run them under xvfb-run)\n");
+        return skipped_status;
     }
     wxTheApp->CallOnInit();
     wxInitAllImageHandlers();

@@ -143,7 +143,10 @@ TEST_P(TemplatesTest, EveryControlAsDescribed) {
             EXPECT_EQ(window->GetLabel().utf8_string(), control.text);
         }
         EXPECT_EQ(window->GetPosition(), dialog->ConvertDialogToPixels(wxPoint(control.x, control.y)));
-        const wxSize size = dialog->ConvertDialogToPixels(wxSize(control.width, control.height));
+        // A picture control takes the size of its picture, whatever its place in the template.
+        const wxSize size = control.kind == Kind::picture
+                                ? wxSize(320, 234)
+                                : dialog->ConvertDialogToPixels(wxSize(control.width, control.height));
         EXPECT_EQ(window->GetSize().x, size.x);
         // A drop-down list's height is that of its open list; the toolkit sizes the closed box itself.
         if (control.kind != Kind::drop_down) {

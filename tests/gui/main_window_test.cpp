@@ -1,0 +1,209 @@
+// The main window and the program's start and stop: title, icon, the tab host inset on the
+// gradient background, the About page, and the settings written only at the end.
+
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <sstream>
+#include <string>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/frame.h>
+#include <wx/statbmp.h>
+
+#include "app/main_window.h"
+#include "app/resources.h"
+#include "app/settings.h"
+#include "app/settings_session.h"
+#include "tests/gui/gui_test_support.h"
+
+namespace vantora {
+namespace {
+
+std::string read_file(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Every value of the settings, as the store holds it after a run with the default choices
+// (no folder is known: the game's key has no install path here).
+void expect_every_setting(const std::string& store, bool show_apm) {
+    const std::string lines[] = {
+        "\"browser_sort_mode\"=dword:00000000",
+        "\"browser_sort_ascending\"=\"true\"",
+        "\"browser_show_races\"=\"true\"",
+        "\"browser_scan_subfolders\"=\"true\"",
+        "\"recent_file\"=\"\"",
+        "\"folder\"=\"\"",
+        std::string("\"show_apm\"=\"") + (show_apm ? "true" : "false") + "\"",
+        "\"show_eapm\"=\"true\"",
+    };
+    for (const std::string& line : lines) EXPECT_NE(store.find(line), std::string::npos) << line << "\n" << store;
+    for (int i = 0; i < 10; ++i) {
+        const std::string line = "\"recent_folder0" + std::to_string(i) + "\"=\"\"";
+        EXPECT_NE(store.find(line), std::string::npos) << line;
+    }
+}
+
+wxColour pixel(const wxImage& image, int x, int y) {
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
+}
+
+// The grey of the background at row y of a client area `height` rows high.
+int expected_grey(int y, int height) {
+    const int middle = height >> 1;
+    const double grey = 0x90, white = 0xFF;
+    if (y < middle) return static_cast<int>(grey + (white - grey) * y / middle);
+    return static_cast<int>(white - (white - grey) * (y - middle) / (height - middle));
+}
+
+void expect_grey(const wxImage& image, int x, int y, int level) {
+    const wxColour colour = pixel(image, x, y);
+    EXPECT_NEAR(colour.Red(), level, 6) << "at " << x << "," << y;
+    EXPECT_EQ(colour.Red(), colour.Green()) << "at " << x << "," << y;
+    EXPECT_EQ(colour.Red(), colour.Blue()) << "at " << x << "," << y;
+}
+
+TEST(Program, StartsShowsTheAboutPageAndSavesEverySettingAtTheEnd) {
+    test::TemporaryHome home;
+    bool checked = false;
+    {
+        SettingsSession session;
+        settings.show_apm = false;
+        wxTheApp->CallAfter([&] {
+            auto* window = wxDynamicCast(wxWindow::FindWindowByName("RODEVEDO_MAINWND_CLASS"), wxFrame);
+            if (window == nullptr) {
+                ADD_FAILURE() << "no main window";
+                wxTheApp->ExitMainLoop();
+                return;
+            }
+            EXPECT_EQ(window->GetTitle(), "Vantora");
+            EXPECT_TRUE(window->IsShown());
+            EXPECT_FALSE(window->GetIcons().IsEmpty());
+            wxWindow* host = wxWindow::FindWindowByName("TAB_CLASS", window);
+            ASSERT_NE(host, nullptr);
+            auto* notebook = wxDynamicCast(host->GetChildren().front(), wxNotebook);
+            ASSERT_NE(notebook, nullptr);
+            EXPECT_TRUE(test::pump_until([&] { return notebook->GetCurrentPage()->IsShownOnScreen(); }));
+            EXPECT_EQ(notebook->GetPageText(notebook->GetSelection()), "About");
+            // Nothing is written while the program runs.
+            EXPECT_FALSE(std::filesystem::exists(home.settings_store()));
+            checked = true;
+            window->Close();
+        });
+        run_main_window();
+        EXPECT_EQ(wxWindow::FindWindowByName("RODEVEDO_MAINWND_CLASS"), nullptr);
+        EXPECT_FALSE(std::filesystem::exists(home.settings_store()));
+    }
+    EXPECT_TRUE(checked);
+    expect_every_setting(read_file(home.settings_store()), false);
+}
+
+class MainWindowTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(window_.create());
+        window_.hwnd->Show();
+        test::pump_events();
+    }
+    void TearDown() override {
+        window_.hwnd->Destroy();
+        test::pump_events();
+    }
+
+    void resize_client(int width, int height) {
+        window_.hwnd->SetClientSize(width, height);
+        test::pump_until([&] { return window_.hwnd->GetClientSize() == wxSize(width, height); });
+        test::pump_events();
+    }
+
+    test::TemporaryHome home_;
+    MainWindow window_;
+};
+
+TEST_F(MainWindowTest, TheTabHostSitsEightPixelsInsideOnTheGradient) {
+    for (const wxSize size : {wxSize(640, 401), wxSize(500, 300)}) {
+        SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+        resize_client(size.x, size.y);
+        ASSERT_EQ(window_.hwnd->GetClientSize(), size);
+        EXPECT_EQ(window_.tab_host.hwnd->GetRect(), wxRect(8, 8, size.x - 16, size.y - 16));
+        const wxImage image = test::capture(window_.hwnd).ConvertToImage();
+        const int w = size.x, h = size.y;
+        // Grey at the top and bottom edges, white at the middle.
+        expect_grey(image, 3, 0, 0x90);
+        expect_grey(image, w - 3, h - 1, 0x90);
+        expect_grey(image, 3, h >> 1, 0xFF);
+        // The margin shows the gradient on every side of the tab host.
+        for (const int y : {h / 4, h / 2 + h / 5}) {
+            expect_grey(image, 4, y, expected_grey(y, h));
+            expect_grey(image, w - 4, y, expected_grey(y, h));
+        }
+        expect_grey(image, w / 2, 4, expected_grey(4, h));
+        expect_grey(image, w / 2, h - 4, expected_grey(h - 4, h));
+        // Inside the margin the tab host covers the background.
+        const wxColour inside = pixel(image, w / 2, h / 2);
+        EXPECT_FALSE(inside.Red() == inside.Green() && inside.Red() >= 0xF8) << "the background shows through";
+    }
+}
+
+TEST_F(MainWindowTest, TheAboutPageShowsThePictureAndTheVersionOnBlack) {
+    ASSERT_EQ(window_.tab_host.current_page, &window_.about_view);
+    EXPECT_TRUE(window_.about_view.hwnd->IsShownOnScreen());
+    auto* picture = wxDynamicCast(window_.about_view.hwnd->FindWindow("picture"), wxStaticBitmap);
+    ASSERT_NE(picture, nullptr);
+    const wxImage expected = resource_bitmap(105).ConvertToImage();
+    const wxImage shown = test::capture(picture).ConvertToImage();
+    ASSERT_EQ(shown.GetSize(), expected.GetSize());
+    for (const wxPoint at : {wxPoint(5, 5), wxPoint(160, 40), wxPoint(100, 150), wxPoint(300, 220)}) {
+        EXPECT_EQ(pixel(shown, at.x, at.y), pixel(expected, at.x, at.y)) << at.x << "," << at.y;
+    }
+    wxWindow* version = window_.about_view.hwnd->FindWindow("version");
+    ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->GetLabel(), "Vantora v1.01a");
+    const wxImage text = test::capture(version).ConvertToImage();
+    int white = 0, other = 0;
+    for (int y = 0; y < text.GetHeight(); ++y) {
+        for (int x = 0; x < text.GetWidth(); ++x) {
+            const wxColour c = pixel(text, x, y);
+            if (c.Red() > 200 && c.Green() > 200 && c.Blue() > 200) ++white;
+            else if (!(c.Red() == c.Green() && c.Green() == c.Blue())) ++other;
+        }
+    }
+    EXPECT_GT(white, 10);
+    EXPECT_EQ(other, 0) << "the version line is white on black";
+}
+
+TEST_F(MainWindowTest, TheCloseCommandDestroysTheWindowAndEndsTheLoop) {
+    wxWeakRef<wxWindow> frame = window_.hwnd;
+    bool closed = false;
+    wxTheApp->CallAfter([&] {
+        closed = true;
+        frame->Close();
+    });
+    wxTheApp->MainLoop();
+    EXPECT_TRUE(closed);
+    test::pump_until([&] { return !frame; });
+    EXPECT_FALSE(frame);
+    // TearDown destroys the window again; give it one that still exists.
+    window_.hwnd = new wxFrame(nullptr, wxID_ANY, "stand-in");
+}
+
+#ifdef VANTORA_PROGRAM
+TEST(Program, WithoutADisplaySaysSoAndFails) {
+    test::TemporaryHome home;
+    const std::filesystem::path errors = home.path() / "stderr.txt";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME='" + (home.path() / "config").string() +
+                                "' '" VANTORA_PROGRAM "' 2>'" + errors.string() + "'";
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_NE(WEXITSTATUS(status), 0);
+    EXPECT_NE(read_file(errors).find("vantora: the window system cannot be started"), std::string::npos)
+        << read_file(errors);
+    // The settings read at the start are still written back.
+    expect_every_setting(read_file(home.settings_store()), true);
+}
+#endif
+
+}  // namespace
+}  // namespace vantora
