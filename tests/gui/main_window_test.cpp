@@ -86,7 +86,15 @@ TEST(Program, StartsShowsTheAboutPageAndSavesEverySettingAtTheEnd) {
             auto* notebook = wxDynamicCast(host->GetChildren().front(), wxNotebook);
             ASSERT_NE(notebook, nullptr);
             EXPECT_TRUE(test::pump_until([&] { return notebook->GetCurrentPage()->IsShownOnScreen(); }));
-            EXPECT_EQ(notebook->GetPageText(notebook->GetSelection()), "About");
+            // The About page is the last tab; the page shown at start is the Browser page once
+            // there is one, else the first.
+            ASSERT_GE(notebook->GetPageCount(), 1u);
+            EXPECT_EQ(notebook->GetPageText(notebook->GetPageCount() - 1), "About");
+            int browser = -1;
+            for (std::size_t i = 0; i < notebook->GetPageCount(); ++i) {
+                if (notebook->GetPageText(i) == "Browser") browser = static_cast<int>(i);
+            }
+            EXPECT_EQ(notebook->GetSelection(), browser >= 0 ? browser : 0);
             // Nothing is written while the program runs.
             EXPECT_FALSE(std::filesystem::exists(home.settings_store()));
             checked = true;
@@ -148,8 +156,9 @@ TEST_F(MainWindowTest, TheTabHostSitsEightPixelsInsideOnTheGradient) {
 }
 
 TEST_F(MainWindowTest, TheAboutPageShowsThePictureAndTheVersionOnBlack) {
+    ASSERT_TRUE(window_.tab_host.select_page(window_.about_view.hwnd));
+    ASSERT_TRUE(test::pump_until([&] { return window_.about_view.hwnd->IsShownOnScreen(); }));
     ASSERT_EQ(window_.tab_host.current_page, &window_.about_view);
-    EXPECT_TRUE(window_.about_view.hwnd->IsShownOnScreen());
     auto* picture = wxDynamicCast(window_.about_view.hwnd->FindWindow("picture"), wxStaticBitmap);
     ASSERT_NE(picture, nullptr);
     const wxImage expected = resource_bitmap(105).ConvertToImage();
