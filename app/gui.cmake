@@ -50,7 +50,7 @@ target_link_libraries(vantora_framework PUBLIC vantora_wx)
 add_library(vantora_shell STATIC
   main_window.cpp)
 target_include_directories(vantora_shell PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(vantora_shell PUBLIC vantora_framework vantora_replay vantora_app_core)
+target_link_libraries(vantora_shell PUBLIC vantora_framework vantora_replay vantora_app_core vantora_views_gui)
 
 # The program.
 add_executable(vantora main.cpp)

@@ -25,6 +25,7 @@ MainWindow::MainWindow() {
 
 std::vector<MainWindow::Page> MainWindow::pages() {
     return {
+        {&statistics_view, "Statistics"},
         {&about_view, "About"},
     };
 }

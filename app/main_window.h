@@ -9,6 +9,7 @@
 #include "app/custom_window.h"
 #include "app/tab_host.h"
 #include "replay/replay.h"
+#include "views/statistics_view.h"
 
 namespace vantora {
 
@@ -35,6 +36,7 @@ public:
 
     // The pages come first, so that they are built first and destroyed last.
     AboutView about_view;
+    StatisticsView statistics_view;
     TabHost tab_host;
     Replay replay;
 
