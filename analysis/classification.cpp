@@ -1,6 +1,8 @@
 #include "analysis/classification.h"
 
 #include <algorithm>
+#include <array>
+#include <vector>
 
 #include "analysis/command_fields.h"
 #include "replay/game_time.h"
@@ -10,7 +12,7 @@ namespace vantora {
 
 namespace {
 
-bool has_reason(const Action& action) { return action.reason != 0; }
+bool has_reason(const PassAction& item) { return item.reason != 0; }
 
 bool is_duplicate_command(std::uint8_t code)
 {
@@ -44,22 +46,21 @@ bool is_destination_order(std::uint8_t id)
     }
 }
 
-bool both_attacks_with_order(const Action& x, const Action& y, std::uint8_t id)
+bool both_attacks_with_order(const PassAction& x, const PassAction& y, std::uint8_t id)
 {
-    return x.opcode == opcode::attack && y.opcode == opcode::attack && attack_order(x) == id &&
-           attack_order(y) == id;
+    return x.opcode == opcode::attack && y.opcode == opcode::attack && x.order == id && y.order == id;
 }
 
 // The earlier order x sends its units where the later order y sends them again.
-bool repeats_destination(const Action& y, const Action& x)
+bool repeats_destination(const PassAction& y, const PassAction& x)
 {
     const bool both_moves = x.opcode == opcode::move && y.opcode == opcode::move;
-    const bool same_target_order = x.opcode == opcode::attack && y.opcode == opcode::attack &&
-                                   attack_order(x) == attack_order(y) && is_destination_order(attack_order(x));
+    const bool same_target_order = x.opcode == opcode::attack && y.opcode == opcode::attack && x.order == y.order &&
+                                   is_destination_order(x.order);
     if (!both_moves && !same_target_order)
         return false;
     constexpr std::int64_t too_close_squared = 16 * 16;
-    return squared_distance(target_x(y), target_y(y), target_x(x), target_y(x)) < too_close_squared;
+    return squared_distance(y.x, y.y, x.x, x.y) < too_close_squared;
 }
 
 struct RepetitionLimits {
@@ -68,15 +69,15 @@ struct RepetitionLimits {
 };
 
 // What makes y, following the player's previous valid action x, a wasted repetition of it.
-InvalidReason repetition(const Action& x, const Action& y, const RepetitionLimits& limits)
+InvalidReason repetition(const PassAction& x, const PassAction& y, const RepetitionLimits& limits)
 {
     if ((x.opcode == y.opcode && is_duplicate_command(y.opcode)) || both_attacks_with_order(x, y, order::set_rally))
         return InvalidReason::Duplication;
-    if (is_replacing_selection(y) && y.group == x.group)
+    if (y.is_replacing_selection() && y.group == x.group)
         return InvalidReason::UnchangedSelection;
-    const bool repeated_order = (x.opcode == opcode::move && y.opcode == opcode::move) ||
-                                both_attacks_with_order(x, y, order::attack_move);
-    if (repeated_order && !is_queued(y)) {
+    const bool repeated_order =
+        (x.opcode == opcode::move && y.opcode == opcode::move) || both_attacks_with_order(x, y, order::attack_move);
+    if (repeated_order && !y.queued) {
         const std::uint32_t limit = y.near_other_player ? limits.battlefield : limits.elsewhere;
         // Unsigned on purpose: frames only go forward in a player's stream.
         if (y.frame - x.frame < limit)
@@ -87,11 +88,51 @@ InvalidReason repetition(const Action& x, const Action& y, const RepetitionLimit
 
 }  // namespace
 
-void PassState::give(Action& action, InvalidReason reason)
+PassAction::PassAction(Action& record)
+    : action(&record),
+      frame(record.frame),
+      prev_group_frame(record.prev_group_frame),
+      group(record.group),
+      opcode(record.opcode),
+      near_other_player(record.near_other_player != 0),
+      reason(record.reason)
 {
-    action.reason = static_cast<std::uint8_t>(reason);
+    const Params params(record);
+    switch (opcode) {
+    case opcode::move:
+    case opcode::attack:
+        x = target_x(record);
+        y = target_y(record);
+        queued = is_queued(record);
+        if (opcode == opcode::attack)
+            order = attack_order(record);
+        break;
+    case opcode::hotkey:
+        order = params.u8(0);
+        number = params.u8(1);
+        break;
+    default:
+        break;
+    }
+}
+
+bool PassAction::is_selection() const
+{
+    return opcode == opcode::select || opcode == opcode::shift_select || opcode == opcode::shift_deselect ||
+           (opcode == opcode::hotkey && order == hotkey_action::select);
+}
+
+bool PassAction::is_replacing_selection() const
+{
+    return opcode == opcode::select || (opcode == opcode::hotkey && order == hotkey_action::select);
+}
+
+void PassState::give(PassAction& item, InvalidReason reason)
+{
+    item.reason = static_cast<std::uint8_t>(reason);
     ++reason_counter;
-    action.reason_order = reason_counter;
+    item.action->reason = item.reason;
+    item.action->reason_order = reason_counter;
     changed = true;
 }
 
@@ -117,94 +158,90 @@ bool try_queue_unit(ProductionQueues& queues, std::uint16_t unit, std::uint32_t 
     return true;
 }
 
-void check_unit_queues(std::span<Action* const> actions, const GroupTable& groups, PassState& state)
+void check_unit_queues(std::span<PassAction> actions, const GroupTable& groups, PassState& state)
 {
     ProductionQueues queues;
-    for (Action* action : actions) {
-        if (has_reason(*action) || action->opcode != opcode::train)
+    for (PassAction& item : actions) {
+        if (has_reason(item) || item.opcode != opcode::train)
             continue;
         // The first selected building with room takes the unit.
-        const auto& units = groups[action->group].units;
+        const auto& units = groups[item.group].units;
         const bool queued = std::any_of(units.begin(), units.end(),
-                                        [&](std::uint16_t unit) { return try_queue_unit(queues, unit, action->frame); });
+                                        [&](std::uint16_t unit) { return try_queue_unit(queues, unit, item.frame); });
         if (!queued)
-            state.give(*action, InvalidReason::UnitQueueOverflow);
+            state.give(item, InvalidReason::UnitQueueOverflow);
     }
 }
 
-void check_idle_selections(std::span<Action* const> actions, PassState& state)
+void check_idle_selections(std::span<PassAction> actions, PassState& state)
 {
     const std::uint32_t idle = seconds_to_frames(10.0);
     // Walking backwards: set while only selections lie between here and a later replacing one.
     bool replaced = false;
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
-        Action& action = **it;
-        if (has_reason(action))
+        PassAction& item = *it;
+        if (has_reason(item))
             continue;
         if (!replaced) {
-            replaced = is_replacing_selection(action);
-        } else if (!is_selection(action)) {
+            replaced = item.is_replacing_selection();
+        } else if (!item.is_selection()) {
             replaced = false;
-        } else if (action.frame - action.prev_group_frame < idle) {
+        } else if (item.frame - item.prev_group_frame < idle) {
             // Modulo 2^32 on purpose: a first use (no_frame) gives frame + 1.
-            state.give(action, InvalidReason::SelectWithoutOrder);
+            state.give(item, InvalidReason::SelectWithoutOrder);
         }
     }
 }
 
-void check_hotkey_assigns(std::span<Action* const> actions, PassState& state)
+void check_hotkey_assigns(std::span<PassAction> actions, PassState& state)
 {
     // Walking backwards: whether a valid Hotkey Select of the number follows before it is set again.
     std::array<bool, hotkey_count> used{};
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
-        Action& action = **it;
-        if (has_reason(action) || action.opcode != opcode::hotkey)
-            continue;
-        const Params params(action);
-        const std::uint8_t number = params.u8(1);
+        PassAction& item = *it;
         // Numbers outside the ten hotkeys are not interpreted (they bind no group either).
-        if (number >= hotkey_count)
+        if (has_reason(item) || item.opcode != opcode::hotkey || item.number >= hotkey_count)
             continue;
-        if (params.u8(0) == hotkey_action::select) {
-            used[number] = true;
+        if (item.order == hotkey_action::select) {
+            used[item.number] = true;
             continue;
         }
-        if (!used[number])
-            state.give(action, InvalidReason::UnusedHotkeyAssign);
-        used[number] = false;
+        if (!used[item.number])
+            state.give(item, InvalidReason::UnusedHotkeyAssign);
+        used[item.number] = false;
     }
 }
 
-void check_destinations(std::span<Action* const> actions, PassState& state)
+void check_destinations(std::span<PassAction> actions, PassState& state)
 {
     // The nearest following action that survived: each order is compared with it.
-    const Action* later = nullptr;
+    const PassAction* later = nullptr;
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
-        Action& action = **it;
-        if (has_reason(action))
+        PassAction& item = *it;
+        if (has_reason(item))
             continue;
-        if (later && repeats_destination(*later, action))
-            state.give(action, InvalidReason::TooCloseDestinations);
-        if (!has_reason(action))
-            later = &action;
+        if (later && repeats_destination(*later, item))
+            state.give(item, InvalidReason::TooCloseDestinations);
+        if (!has_reason(item))
+            later = &item;
     }
 }
 
-void check_repeats(std::span<Action* const> actions, PassState& state)
+void check_repeats(std::span<PassAction> actions, PassState& state)
 {
     const RepetitionLimits limits{seconds_to_frames(0.15), seconds_to_frames(0.5)};
     // The latest valid action so far: a run of repeats is compared with its first.
-    const Action* previous = nullptr;
-    for (Action* action : actions) {
-        if (has_reason(*action))
+    const PassAction* previous = nullptr;
+    for (PassAction& item : actions) {
+        if (has_reason(item))
             continue;
         if (previous) {
-            const InvalidReason reason = repetition(*previous, *action, limits);
+            const InvalidReason reason = repetition(*previous, item, limits);
             if (reason != InvalidReason::Valid)
-                state.give(*action, reason);
+                state.give(item, reason);
         }
-        if (!has_reason(*action))
-            previous = action;
+        if (!has_reason(item))
+            previous = &item;
     }
 }
 
@@ -214,19 +251,25 @@ void Replay::analyse_actions()
     for (Action& action : actions)
         action.reason = 0;
 
-    for (int slot = 0; slot < GameHeader::slot_count; ++slot) {
-        const std::vector<Action*> list = player_actions(slot);
+    std::vector<PassAction> items;
+    for (const std::vector<Action*>& list : all_player_actions(actions)) {
         const GroupTable groups = build_groups(list, *this);
+        items.clear();
+        for (Action* action : list)
+            items.emplace_back(*action);
         PassState state;
         // A reason given in one sweep takes its action out of what the next sweep sees, so a
         // sweep can find what the one before could not; stop when one finds nothing.
         do {
             state.changed = false;
-            check_unit_queues(list, groups, state);
-            check_idle_selections(list, state);
-            check_hotkey_assigns(list, state);
-            check_destinations(list, state);
-            check_repeats(list, state);
+            check_unit_queues(items, groups, state);
+            check_idle_selections(items, state);
+            check_hotkey_assigns(items, state);
+            check_destinations(items, state);
+            check_repeats(items, state);
+            // Every pass skips invalidated actions as if they were absent, so the next sweep
+            // can do without them.
+            std::erase_if(items, has_reason);
         } while (state.changed);
     }
 }

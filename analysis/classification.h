@@ -22,13 +22,35 @@ enum class InvalidReason : std::uint8_t {
     TooFastRepetition = 7,
 };
 
+// One action of the player as the passes read it, decoded once before the sweeps: they walk this
+// compact copy instead of the records and their parameter bytes, and give reasons through it.
+struct PassAction {
+    explicit PassAction(Action& action);
+
+    bool is_selection() const;            // Select, Shift Select, Shift Deselect, Hotkey Select
+    bool is_replacing_selection() const;  // Select, Hotkey Select
+
+    Action* action;
+    std::uint32_t frame;
+    std::uint32_t prev_group_frame;
+    std::int32_t group;
+    std::int16_t x = 0;  // target of a Move or Attack
+    std::int16_t y = 0;
+    std::uint8_t opcode;
+    std::uint8_t order = 0;   // order id of an Attack, hotkey action of a Hotkey
+    std::uint8_t number = 0;  // hotkey number of a Hotkey
+    bool queued = false;      // shift flag of a Move or Attack
+    bool near_other_player;
+    std::uint8_t reason;
+};
+
 // What the passes share while one player is classified.
 struct PassState {
     bool changed = false;
     std::uint32_t reason_counter = 0;  // never reset during the player's analysis
 
     // Invalidates the action and numbers it in the order the player's reasons were given.
-    void give(Action& action, InvalidReason reason);
+    void give(PassAction& item, InvalidReason reason);
 };
 
 // Completion frames of the units one building has queued, oldest first; a building holds five.
@@ -55,11 +77,11 @@ using ProductionQueues = std::map<std::uint16_t, UnitQueue>;
 bool try_queue_unit(ProductionQueues& queues, std::uint16_t unit, std::uint32_t frame);
 
 // The five passes over one player's actions (stream order), in the order a sweep runs them. Each
-// skips actions that already have a reason and never clears one.
-void check_unit_queues(std::span<Action* const> actions, const GroupTable& groups, PassState& state);
-void check_idle_selections(std::span<Action* const> actions, PassState& state);
-void check_hotkey_assigns(std::span<Action* const> actions, PassState& state);
-void check_destinations(std::span<Action* const> actions, PassState& state);
-void check_repeats(std::span<Action* const> actions, PassState& state);
+// skips actions that already have a reason, as if they were absent, and never clears one.
+void check_unit_queues(std::span<PassAction> actions, const GroupTable& groups, PassState& state);
+void check_idle_selections(std::span<PassAction> actions, PassState& state);
+void check_hotkey_assigns(std::span<PassAction> actions, PassState& state);
+void check_destinations(std::span<PassAction> actions, PassState& state);
+void check_repeats(std::span<PassAction> actions, PassState& state);
 
 }  // namespace vantora

@@ -2,6 +2,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/selection_groups.h"
 #include "replay/game_time.h"
 #include "replay/replay.h"
 
@@ -9,25 +10,71 @@ namespace vantora {
 
 namespace {
 
-// A first-in first-out list of frames for one sweep; what leaves the front is never needed again,
-// so it only moves a start index.
-class FrameWindow {
-public:
-    void clear()
-    {
-        frames_.clear();
-        head_ = 0;
-    }
-    bool empty() const { return head_ == frames_.size(); }
-    std::uint32_t front() const { return frames_[head_]; }
-    void pop_front() { ++head_; }
-    void push_back(std::uint32_t frame) { frames_.push_back(frame); }
-    std::uint32_t size() const { return static_cast<std::uint32_t>(frames_.size() - head_); }
-
-private:
-    std::vector<std::uint32_t> frames_;
-    std::size_t head_ = 0;
+// One player's actions as the rates see them, in stream order (or reversed for the second sweep).
+struct RateInput {
+    std::vector<std::uint32_t> frames;
+    std::vector<std::uint8_t> effective;
+    std::vector<std::uint32_t> effective_frames;  // the frames of the effective actions only
 };
+
+// Advances a window's front past the frames that are too old for `frame`, as a first-in first-out
+// list drops them from its front. Usually one or two leave per step; taking those without a
+// branch spares the mispredicted loop exits.
+template <class Before>
+std::size_t drop_old(const std::vector<std::uint32_t>& frames, std::size_t front, std::size_t end,
+                     std::uint32_t frame, Before before)
+{
+    for (int step = 0; step < 2; ++step)
+        front += static_cast<std::size_t>(front < end && before(frames[front], frame));
+    while (front < end && before(frames[front], frame))
+        ++front;
+    return front;
+}
+
+// Counts, for every action, the actions and the effective actions from `half` frames before it up
+// to it, itself included. `before` is the test "f lies more than half a window before g".
+//
+// Both windows are first-in first-out lists: frames enter at the back in order and leave at the
+// front while the front is too old. The list of all actions is always a run of `frames`, and that
+// of the effective ones a run of `effective_frames`, so two indexes stand for each list.
+template <class Before>
+void count_half_windows(const RateInput& in, Before before, std::vector<std::uint32_t>& all_counts,
+                        std::vector<std::uint32_t>& effective_counts)
+{
+    const std::size_t n = in.frames.size();
+    all_counts.resize(n);
+    effective_counts.resize(n);
+    std::size_t all_front = 0;
+    std::size_t effective_front = 0;
+    std::size_t effective_end = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t frame = in.frames[i];
+        all_front = drop_old(in.frames, all_front, i, frame, before);
+        effective_front = drop_old(in.effective_frames, effective_front, effective_end, frame, before);
+        effective_end += in.effective[i];
+        all_counts[i] = static_cast<std::uint32_t>(i + 1 - all_front);
+        effective_counts[i] = static_cast<std::uint32_t>(effective_end - effective_front);
+    }
+}
+
+void fill(RateInput& in, const std::vector<Action*>& list, bool reversed)
+{
+    const std::size_t n = list.size();
+    in.frames.resize(n);
+    in.effective.resize(n);
+    in.effective_frames.resize(n);
+    std::size_t effective_count = 0;
+    for (std::size_t k = 0; k < n; ++k) {
+        const Action& action = *list[reversed ? n - 1 - k : k];
+        const bool effective = action.reason == 0;
+        in.frames[k] = action.frame;
+        in.effective[k] = effective ? 1 : 0;
+        // Written always, kept only when effective.
+        in.effective_frames[effective_count] = action.frame;
+        effective_count += effective ? 1 : 0;
+    }
+    in.effective_frames.resize(effective_count);
+}
 
 }  // namespace
 
@@ -37,43 +84,30 @@ void Replay::compute_local_rates(std::uint32_t window_seconds)
     if (window_seconds == 0)
         return;
     const std::uint32_t half = seconds_to_frames(window_seconds) / 2;
-    FrameWindow all;
-    FrameWindow effective;
+    // count × 60 / W in 32 bits; the usual window gets a division the compiler can turn into a
+    // multiplication, with the same wrap-around and truncation.
+    const auto per_minute = [window_seconds](std::uint32_t count) {
+        return window_seconds == 60 ? count * 60 / 60 : count * 60 / window_seconds;
+    };
+    // The subtractions are unsigned, as the frames are.
+    const auto too_early = [half](std::uint32_t f, std::uint32_t frame) { return frame - f > half; };
+    const auto too_late = [half](std::uint32_t f, std::uint32_t frame) { return f - frame > half; };
 
-    for (int slot = 0; slot < GameHeader::slot_count; ++slot) {
-        const std::vector<Action*> list = player_actions(slot);
-
-        // Forward: the actions from half a window before each one up to it. The subtractions are
-        // unsigned, as the frames are.
-        all.clear();
-        effective.clear();
-        for (Action* action : list) {
-            while (!all.empty() && action->frame - all.front() > half)
-                all.pop_front();
-            all.push_back(action->frame);
-            while (!effective.empty() && action->frame - effective.front() > half)
-                effective.pop_front();
-            if (action->reason == 0)
-                effective.push_back(action->frame);
-            action->local_apm = all.size();
-            action->local_eapm = effective.size();
-        }
-
-        // Backward: from each action up to half a window after it. The action itself is counted
-        // in both halves.
-        all.clear();
-        effective.clear();
-        for (auto it = list.rbegin(); it != list.rend(); ++it) {
-            Action* action = *it;
-            while (!all.empty() && all.front() - action->frame > half)
-                all.pop_front();
-            all.push_back(action->frame);
-            while (!effective.empty() && effective.front() - action->frame > half)
-                effective.pop_front();
-            if (action->reason == 0)
-                effective.push_back(action->frame);
-            action->local_apm = (all.size() + action->local_apm) * 60 / window_seconds;
-            action->local_eapm = (effective.size() + action->local_eapm) * 60 / window_seconds;
+    RateInput in;
+    std::vector<std::uint32_t> before_all, before_effective, after_all, after_effective;
+    for (const std::vector<Action*>& list : all_player_actions(actions)) {
+        const std::size_t n = list.size();
+        // From half a window before each action up to it, then from it up to half a window after:
+        // the action itself is counted in both halves.
+        fill(in, list, false);
+        count_half_windows(in, too_early, before_all, before_effective);
+        fill(in, list, true);
+        count_half_windows(in, too_late, after_all, after_effective);
+        for (std::size_t i = 0; i < n; ++i) {
+            Action& action = *list[i];
+            const std::size_t back = n - 1 - i;
+            action.local_apm = per_minute(before_all[i] + after_all[back]);
+            action.local_eapm = per_minute(before_effective[i] + after_effective[back]);
         }
     }
 }

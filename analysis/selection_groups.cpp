@@ -1,7 +1,6 @@
 #include "analysis/selection_groups.h"
 
 #include <algorithm>
-#include <deque>
 
 #include "analysis/command_fields.h"
 #include "replay/game_time.h"
@@ -93,24 +92,43 @@ bool starts_building(const Action& action, std::uint8_t race)
 
 }  // namespace
 
-GroupTable::GroupTable()
+GroupTable::GroupTable() : index_(16)
 {
     groups_.push_back({});
-    index_.emplace(hash_units(groups_.front().units), 0);
+    index_group(hash_units(groups_.front().units), 0);
 }
 
 std::int32_t GroupTable::find_or_append(const std::vector<std::uint16_t>& units)
 {
     const std::uint64_t hash = hash_units(units);
-    const auto [first, last] = index_.equal_range(hash);
-    for (auto it = first; it != last; ++it) {
-        if (groups_[static_cast<std::size_t>(it->second)].units == units)
-            return it->second;
+    const std::size_t mask = index_.size() - 1;
+    for (std::size_t at = hash & mask; index_[at].group >= 0; at = (at + 1) & mask) {
+        const Slot& slot = index_[at];
+        if (slot.hash == hash && groups_[static_cast<std::size_t>(slot.group)].units == units)
+            return slot.group;
     }
-    const auto index = static_cast<std::int32_t>(groups_.size());
+    const auto group = static_cast<std::int32_t>(groups_.size());
     groups_.push_back({units, no_frame});
-    index_.emplace(hash, index);
-    return index;
+    index_group(hash, group);
+    return group;
+}
+
+void GroupTable::index_group(std::uint64_t hash, std::int32_t group)
+{
+    if (2 * (groups_.size() + 1) > index_.size()) {
+        // Grow: every entry finds its place again in a table twice the size.
+        std::vector<Slot> old(2 * index_.size());
+        old.swap(index_);
+        for (const Slot& slot : old) {
+            if (slot.group >= 0)
+                index_group(slot.hash, slot.group);
+        }
+    }
+    const std::size_t mask = index_.size() - 1;
+    std::size_t at = hash & mask;
+    while (index_[at].group >= 0)
+        at = (at + 1) & mask;
+    index_[at] = {hash, group};
 }
 
 std::uint32_t GroupTable::use(std::int32_t index, std::uint32_t frame)
@@ -141,6 +159,144 @@ std::vector<const Action*> Replay::player_actions(int slot) const
     return list;
 }
 
+namespace {
+
+// The recent targets, oldest first, with an index by slot and by square cells: a lookup reads only
+// the cells of the other slots that the circle of "near" around the point touches, instead of
+// every recent target. Each cell chains its entries oldest first; since targets leave only at the
+// front of the list, the one leaving is always the first of its cell.
+class RecentTargets {
+public:
+    static constexpr std::int32_t near_distance = 320;
+    // Twice the distance: the square around a circle of "near" touches at most two by two cells.
+    static constexpr std::int32_t cell_size = 2 * near_distance;
+
+    explicit RecentTargets(std::span<const Action> actions)
+    {
+        // The index covers the cells that the orders of this replay reach.
+        bool any = false;
+        for (const Action& action : actions) {
+            if (!is_order_target(action))
+                continue;
+            const std::int32_t cx = cell(target_x(action));
+            const std::int32_t cy = cell(target_y(action));
+            if (!any) {
+                min_x_ = max_x_ = cx;
+                min_y_ = max_y_ = cy;
+                any = true;
+            }
+            min_x_ = std::min(min_x_, cx);
+            max_x_ = std::max(max_x_, cx);
+            min_y_ = std::min(min_y_, cy);
+            max_y_ = std::max(max_y_, cy);
+        }
+        width_ = any ? max_x_ - min_x_ + 1 : 0;
+        const std::int32_t height = any ? max_y_ - min_y_ + 1 : 0;
+        cells_per_slot_ = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height);
+        cells_.assign(cells_per_slot_ * slot_buckets, Cell{});
+    }
+
+    bool empty() const { return head_ == entries_.size(); }
+    const TargetPoint& oldest() const { return entries_[head_].point; }
+
+    void pop_oldest()
+    {
+        const Entry& entry = entries_[head_];
+        Cell& c = cells_[entry.cell];
+        c.first = entry.next;
+        if (c.first == none)
+            c.last = none;
+        --live_[bucket(entry.point.slot)];
+        ++head_;
+    }
+
+    void push(const TargetPoint& point)
+    {
+        const std::size_t cell_index = index(bucket(point.slot), cell(point.x), cell(point.y));
+        const auto entry = static_cast<std::uint32_t>(entries_.size());
+        entries_.push_back({point, none, cell_index});
+        Cell& c = cells_[cell_index];
+        if (c.last == none)
+            c.first = entry;
+        else
+            entries_[c.last].next = entry;
+        c.last = entry;
+        ++live_[bucket(point.slot)];
+    }
+
+    // Whether a recent target of another slot lies less than near_distance from the point.
+    bool other_slot_near(std::int16_t x, std::int16_t y, std::uint8_t slot) const
+    {
+        constexpr std::int64_t near_squared = std::int64_t{near_distance} * near_distance;
+        constexpr std::int32_t reach = near_distance - 1;
+        const std::int32_t x0 = std::max(cell_of(x - reach), min_x_);
+        const std::int32_t x1 = std::min(cell_of(x + reach), max_x_);
+        const std::int32_t y0 = std::max(cell_of(y - reach), min_y_);
+        const std::int32_t y1 = std::min(cell_of(y + reach), max_y_);
+        const std::size_t own = bucket(slot);
+        for (std::size_t other = 0; other < slot_buckets; ++other) {
+            if (other == own || live_[other] == 0)
+                continue;
+            for (std::int32_t ny = y0; ny <= y1; ++ny) {
+                for (std::int32_t nx = x0; nx <= x1; ++nx) {
+                    for (std::uint32_t e = cells_[index(other, nx, ny)].first; e != none; e = entries_[e].next) {
+                        const TargetPoint& target = entries_[e].point;
+                        if (squared_distance(target.x, target.y, x, y) < near_squared)
+                            return true;
+                    }
+                }
+            }
+        }
+        return false;
+    }
+
+private:
+    static constexpr std::uint32_t none = 0xFFFFFFFFu;
+    // Slots 0..7, and one for the commands of no slot (255), which count as a player of their own.
+    static constexpr std::size_t slot_buckets = 9;
+    struct Entry {
+        TargetPoint point;
+        std::uint32_t next;  // the next newer entry of the same slot and cell
+        std::size_t cell;
+    };
+    struct Cell {
+        std::uint32_t first = none;
+        std::uint32_t last = none;
+    };
+
+    static std::size_t bucket(std::uint8_t slot) { return slot < 8 ? slot : 8; }
+    static std::int32_t cell(std::int16_t coordinate) { return cell_of(coordinate); }
+    // Coordinates beyond the 16-bit range hold no targets; they fall into the outermost cells.
+    static std::int32_t cell_of(std::int32_t coordinate)
+    {
+        return (std::clamp(coordinate, -32768, 32767) + 32768) / cell_size;
+    }
+    std::size_t index(std::size_t slot_bucket, std::int32_t cx, std::int32_t cy) const
+    {
+        return slot_bucket * cells_per_slot_ + static_cast<std::size_t>(cy - min_y_) * static_cast<std::size_t>(width_) +
+               static_cast<std::size_t>(cx - min_x_);
+    }
+
+    std::vector<Entry> entries_;  // every target pushed; those before head_ have left
+    std::size_t head_ = 0;
+    std::vector<Cell> cells_;
+    std::array<std::uint32_t, slot_buckets> live_{};
+    std::size_t cells_per_slot_ = 0;
+    std::int32_t min_x_ = 0, max_x_ = -1, min_y_ = 0, max_y_ = -1, width_ = 0;
+};
+
+}  // namespace
+
+std::array<std::vector<Action*>, 8> all_player_actions(std::span<Action> actions)
+{
+    std::array<std::vector<Action*>, 8> lists;
+    for (Action& action : actions) {
+        if (action.slot < lists.size())
+            lists[action.slot].push_back(&action);
+    }
+    return lists;
+}
+
 void mark_near_other_player(std::span<Action> actions, bool alone)
 {
     if (alone) {
@@ -149,22 +305,18 @@ void mark_near_other_player(std::span<Action> actions, bool alone)
         return;
     }
     const std::uint32_t recent = seconds_to_frames(30.0);
-    constexpr std::int64_t near_squared = 320 * 320;
-    std::deque<TargetPoint> targets;
+    RecentTargets targets(actions);
     for (Action& action : actions) {
         action.near_other_player = 0;
         // Unsigned on purpose: a frame that goes backwards makes every remembered target look old.
-        while (!targets.empty() && action.frame - targets.front().frame > recent)
-            targets.pop_front();
+        while (!targets.empty() && action.frame - targets.oldest().frame > recent)
+            targets.pop_oldest();
         if (!is_order_target(action))
             continue;
         const std::int16_t x = target_x(action);
         const std::int16_t y = target_y(action);
-        targets.push_back({x, y, action.slot, action.frame});
-        const bool near = std::any_of(targets.begin(), targets.end(), [&](const TargetPoint& target) {
-            return target.slot != action.slot && squared_distance(target.x, target.y, x, y) < near_squared;
-        });
-        action.near_other_player = near ? 1 : 0;
+        targets.push({x, y, action.slot, action.frame});
+        action.near_other_player = targets.other_slot_near(x, y, action.slot) ? 1 : 0;
     }
 }
 
@@ -234,14 +386,21 @@ GroupTable build_groups(std::span<Action* const> actions, const Replay& replay)
 
 void mark_buildings(const GroupTable& groups, std::span<Action* const> actions, std::uint8_t race)
 {
+    constexpr std::uint32_t none = 0xFFFFFFFFu;
     std::vector<bool> known(groups.size(), false);
     // A Zerg building shows itself by having larvae hatched from it three times.
     std::vector<std::uint32_t> hatch_count(groups.size(), 0);
+    // The actions of each group chained from the latest back, so that the walk back over a
+    // building's history visits only that group's actions, not every action before.
+    std::vector<std::uint32_t> latest_of_group(groups.size(), none);
+    std::vector<std::uint32_t> earlier_of_group(actions.size(), none);
 
     for (std::size_t i = 0; i < actions.size(); ++i) {
         Action& action = *actions[i];
         const auto g = static_cast<std::size_t>(action.group);
         const bool lift = action.opcode == opcode::lift;
+        earlier_of_group[i] = latest_of_group[g];
+        latest_of_group[g] = static_cast<std::uint32_t>(i);
 
         if (known[g]) {
             // A lifted building flies until a Train or the like shows it again.
@@ -262,10 +421,8 @@ void mark_buildings(const GroupTable& groups, std::span<Action* const> actions, 
 
         if (known[g]) {
             // Everything done with this group so far was done to the building, back to its making.
-            for (std::size_t j = i + 1; j-- > 0;) {
+            for (std::uint32_t j = static_cast<std::uint32_t>(i); j != none; j = earlier_of_group[j]) {
                 Action& earlier = *actions[j];
-                if (static_cast<std::size_t>(earlier.group) != g)
-                    continue;
                 earlier.building_selected = 1;
                 if (starts_building(earlier, race))
                     break;

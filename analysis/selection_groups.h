@@ -4,7 +4,6 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
-#include <unordered_map>
 #include <vector>
 
 #include "replay/action.h"
@@ -37,10 +36,17 @@ public:
     std::uint32_t use(std::int32_t index, std::uint32_t frame);
 
 private:
+    struct Slot {
+        std::uint64_t hash = 0;
+        std::int32_t group = -1;  // -1: free
+    };
+    void index_group(std::uint64_t hash, std::int32_t group);
+
     std::vector<SelectionGroup> groups_;
-    // Hash of a unit set to the entries with that hash: a set is found without comparing it with
-    // every entry, and since entries are distinct the index is the one a scan would find.
-    std::unordered_multimap<std::uint64_t, std::int32_t> index_;
+    // An open-addressing table from the hash of a unit set to its entry: a set is found without
+    // comparing it with every entry, and since entries are distinct, the index is the one a scan
+    // in index order would find. Never more than half full.
+    std::vector<Slot> index_;
 };
 
 // The group index each hotkey number stands for.
@@ -53,6 +59,9 @@ struct TargetPoint {
     std::uint8_t slot = 0;
     std::uint32_t frame = 0;
 };
+
+// The lists Replay::player_actions gives for slots 0..7, made in one walk over the actions.
+std::array<std::vector<Action*>, 8> all_player_actions(std::span<Action> actions);
 
 // Sets near_other_player of every action (all players, stream order). alone: exactly one slot has
 // kind 2, and then every action counts as near.
