@@ -23,6 +23,7 @@ constexpr std::string_view usage =
     "Invalidation Reason, Inv.Step, Battlefield?, Group Index, Building?.\n";
 
 constexpr OptionSpec options[] = {{"--json"}, {"--csv"}, {"--player", true}};
+constexpr CommandLine command{"actions", usage, options};
 
 constexpr const char* field_names[] = {
     "index", "frame",        "time",       "slot",       "player_id",         "opcode", "text",
@@ -108,29 +109,24 @@ std::string yes_no(std::uint8_t flag)
 
 int run_actions(Arguments args)
 {
-    std::string problem;
-    const auto parsed = parse_arguments(args, options, problem);
+    int status = 0;
+    const auto parsed = parse_command_line(command, args, status);
     if (!parsed)
-        return usage_error("actions", problem, usage);
-    if (parsed->help)
-        return print_help(usage);
+        return status;
     if (parsed->has("--json") && parsed->has("--csv"))
-        return usage_error("actions", "--json and --csv exclude each other", usage);
+        return usage_error(command, "--json and --csv exclude each other");
     std::optional<int> slot;
     if (const auto given = parsed->value("--player")) {
         slot = parse_slot(*given);
         if (!slot)
-            return usage_error("actions", "SLOT must be a player slot from 0 to 7", usage);
+            return usage_error(command, "SLOT must be a player slot from 0 to 7");
     }
     if (parsed->operands.size() != 1)
-        return usage_error("actions", "expects exactly one FILE", usage);
+        return usage_error(command, "expects exactly one FILE");
 
-    const std::string path(parsed->operands.front());
     Replay replay;
-    if (const std::string error = open_replay(path, replay); !error.empty()) {
-        report_failure(path, error);
+    if (!open_replay_or_report(std::string(parsed->operands.front()), replay))
         return 1;
-    }
     const int version = replay.game_version();
     auto listed = [&](const Action& action) { return !slot || action.slot == *slot; };
 

@@ -14,25 +14,22 @@ constexpr std::string_view usage =
     "Statistics page shows it: game table, player table (actions, average APM and EAPM,\n"
     "redundancy) and the note on the first 120 seconds.\n";
 
+constexpr CommandLine command{"report", usage, {}};
+
 }  // namespace
 
 int run_report(Arguments args)
 {
-    std::string problem;
-    const auto parsed = parse_arguments(args, {}, problem);
+    int status = 0;
+    const auto parsed = parse_command_line(command, args, status);
     if (!parsed)
-        return usage_error("report", problem, usage);
-    if (parsed->help)
-        return print_help(usage);
+        return status;
     if (parsed->operands.size() != 1)
-        return usage_error("report", "expects exactly one FILE", usage);
+        return usage_error(command, "expects exactly one FILE");
 
-    const std::string path(parsed->operands.front());
     Replay replay;
-    if (const std::string error = open_replay(path, replay); !error.empty()) {
-        report_failure(path, error);
+    if (!open_replay_or_report(std::string(parsed->operands.front()), replay))
         return 1;
-    }
     write_stdout(build_statistics_report(replay));
     return 0;
 }

@@ -18,6 +18,7 @@ constexpr std::string_view usage =
     "  --json  one JSON object {\"commands\": [...], \"reasons\": [...]}\n";
 
 constexpr OptionSpec options[] = {{"--json"}, {"--player", true}};
+constexpr CommandLine command{"stats", usage, options};
 
 std::string percent(double share)
 {
@@ -59,27 +60,22 @@ nlohmann::ordered_json json_tables(const std::vector<CommandStatRow>& commands, 
 
 int run_stats(Arguments args)
 {
-    std::string problem;
-    const auto parsed = parse_arguments(args, options, problem);
+    int status = 0;
+    const auto parsed = parse_command_line(command, args, status);
     if (!parsed)
-        return usage_error("stats", problem, usage);
-    if (parsed->help)
-        return print_help(usage);
+        return status;
     const auto given = parsed->value("--player");
     if (!given)
-        return usage_error("stats", "--player SLOT is required", usage);
+        return usage_error(command, "--player SLOT is required");
     const auto slot = parse_slot(*given);
     if (!slot)
-        return usage_error("stats", "SLOT must be a player slot from 0 to 7", usage);
+        return usage_error(command, "SLOT must be a player slot from 0 to 7");
     if (parsed->operands.size() != 1)
-        return usage_error("stats", "expects exactly one FILE", usage);
+        return usage_error(command, "expects exactly one FILE");
 
-    const std::string path(parsed->operands.front());
     Replay replay;
-    if (const std::string error = open_replay(path, replay); !error.empty()) {
-        report_failure(path, error);
+    if (!open_replay_or_report(std::string(parsed->operands.front()), replay))
         return 1;
-    }
     const auto commands = command_statistics(replay.actions, *slot, sort_ascending, replay.game_version());
     const auto reasons = reason_statistics(replay.actions, *slot, sort_ascending);
     if (parsed->has("--json"))

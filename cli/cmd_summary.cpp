@@ -19,6 +19,7 @@ constexpr std::string_view usage =
     "  --json  one JSON object per file per line\n";
 
 constexpr OptionSpec options[] = {{"--json"}};
+constexpr CommandLine command{"summary", usage, options};
 
 std::string hms_of_frame(std::uint32_t frame)
 {
@@ -95,17 +96,14 @@ nlohmann::ordered_json json_failure(const std::string& path, const std::string& 
 
 int run_summary(Arguments args)
 {
-    std::string problem;
-    const auto parsed = parse_arguments(args, options, problem);
+    int status = 0;
+    const auto parsed = parse_command_line(command, args, status);
     if (!parsed)
-        return usage_error("summary", problem, usage);
-    if (parsed->help)
-        return print_help(usage);
+        return status;
     if (parsed->operands.empty())
-        return usage_error("summary", "expects at least one FILE", usage);
+        return usage_error(command, "expects at least one FILE");
     const bool json = parsed->has("--json");
 
-    int status = 0;
     bool first = true;
     for (std::string_view operand : parsed->operands) {
         const std::string path(operand);

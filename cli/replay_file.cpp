@@ -71,18 +71,28 @@ std::optional<ParsedArguments> parse_arguments(Arguments args, std::span<const O
     return parsed;
 }
 
-int usage_error(std::string_view command, std::string_view problem, std::string_view usage)
+std::optional<ParsedArguments> parse_command_line(const CommandLine& command, Arguments args, int& status)
 {
-    std::fprintf(stderr, "vantora-cli %.*s: %.*s\n", static_cast<int>(command.size()), command.data(),
-                 static_cast<int>(problem.size()), problem.data());
-    std::fwrite(usage.data(), 1, usage.size(), stderr);
-    return 2;
+    std::string problem;
+    auto parsed = parse_arguments(args, command.options, problem);
+    if (!parsed) {
+        status = usage_error(command, problem);
+        return std::nullopt;
+    }
+    if (parsed->help) {
+        write_stdout(command.usage);
+        status = 0;
+        return std::nullopt;
+    }
+    return parsed;
 }
 
-int print_help(std::string_view usage)
+int usage_error(const CommandLine& command, std::string_view problem)
 {
-    write_stdout(usage);
-    return 0;
+    std::fprintf(stderr, "vantora-cli %.*s: %.*s\n", static_cast<int>(command.name.size()), command.name.data(),
+                 static_cast<int>(problem.size()), problem.data());
+    std::fwrite(command.usage.data(), 1, command.usage.size(), stderr);
+    return 2;
 }
 
 std::optional<int> parse_slot(std::string_view text)
@@ -114,6 +124,14 @@ void report_failure(std::string_view path, std::string_view message)
 {
     std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(path.size()), path.data(),
                  static_cast<int>(message.size()), message.data());
+}
+
+bool open_replay_or_report(const std::string& path, Replay& replay)
+{
+    const std::string error = open_replay(path, replay);
+    if (!error.empty())
+        report_failure(path, error);
+    return error.empty();
 }
 
 std::string json_line(const nlohmann::ordered_json& value)

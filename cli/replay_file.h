@@ -28,15 +28,23 @@ struct ParsedArguments {
     std::optional<std::string_view> value(std::string_view name) const;  // the last one given
 };
 
+// The name, usage text and options of one subcommand.
+struct CommandLine {
+    std::string_view name;
+    std::string_view usage;
+    std::span<const OptionSpec> options;
+};
+
 // Splits a subcommand's arguments into options and operands; "--" ends the options. Returns
 // nothing, with the reason in problem, on an unknown option or a missing value.
 std::optional<ParsedArguments> parse_arguments(Arguments args, std::span<const OptionSpec> accepted,
                                                std::string& problem);
+// The same, with --help and bad usage handled: returns nothing when the subcommand is done,
+// with status 0 after printing the usage text to stdout, 2 after a usage error.
+std::optional<ParsedArguments> parse_command_line(const CommandLine& command, Arguments args, int& status);
 
 // Writes "vantora-cli COMMAND: PROBLEM" and the usage text to stderr; returns the bad-usage status 2.
-int usage_error(std::string_view command, std::string_view problem, std::string_view usage);
-// Writes the usage text to stdout for --help; returns 0.
-int print_help(std::string_view usage);
+int usage_error(const CommandLine& command, std::string_view problem);
 
 // A player slot 0 to 7 given on the command line.
 std::optional<int> parse_slot(std::string_view text);
@@ -47,6 +55,8 @@ std::optional<int> parse_slot(std::string_view text);
 std::string open_replay(const std::string& path, Replay& replay);
 // Writes "FILE: MESSAGE" to stderr.
 void report_failure(std::string_view path, std::string_view message);
+// open_replay, with a failure written to stderr; true when the replay is ready.
+bool open_replay_or_report(const std::string& path, Replay& replay);
 
 // One JSON value as one line. Replay texts are 8-bit bytes, not UTF-8: bytes that do not form
 // UTF-8 are replaced rather than failing the output.
