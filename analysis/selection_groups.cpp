@@ -266,11 +266,9 @@ private:
 
     static std::size_t bucket(std::uint8_t slot) { return slot < 8 ? slot : 8; }
     static std::int32_t cell(std::int16_t coordinate) { return cell_of(coordinate); }
-    // Coordinates beyond the 16-bit range hold no targets; they fall into the outermost cells.
-    static std::int32_t cell_of(std::int32_t coordinate)
-    {
-        return (std::clamp(coordinate, -32768, 32767) + 32768) / cell_size;
-    }
+    // Also for the edges of a lookup beyond the 16-bit range, which the callers clip to the cells
+    // of the index.
+    static std::int32_t cell_of(std::int32_t coordinate) { return (coordinate + 32768) / cell_size; }
     std::size_t index(std::size_t slot_bucket, std::int32_t cx, std::int32_t cy) const
     {
         return slot_bucket * cells_per_slot_ + static_cast<std::size_t>(cy - min_y_) * static_cast<std::size_t>(width_) +

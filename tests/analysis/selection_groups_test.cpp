@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <deque>
+#include <random>
 #include <vector>
 
 #include "replay/replay.h"
@@ -120,6 +123,75 @@ TEST(NearOtherPlayer, FarCornersOfTheCoordinateRangeAreFarApart)
     Replay replay = test::make_replay(commands);
     mark_near_other_player(replay.actions, false);
     EXPECT_EQ(replay.actions[1].near_other_player, 0);
+}
+
+// The rule read literally: every recent target is compared with the order.
+std::vector<std::uint8_t> near_by_scanning(const std::vector<Action>& actions)
+{
+    std::deque<TargetPoint> recent;
+    std::vector<std::uint8_t> flags;
+    for (const Action& action : actions) {
+        while (!recent.empty() && action.frame - recent.front().frame > 714)
+            recent.pop_front();
+        std::uint8_t near = 0;
+        if (action.opcode == 0x14 || action.opcode == 0x15) {
+            const auto x = static_cast<std::int16_t>(action.params[0] | action.params[1] << 8);
+            const auto y = static_cast<std::int16_t>(action.params[2] | action.params[3] << 8);
+            recent.push_back({x, y, action.slot, action.frame});
+            for (const TargetPoint& t : recent) {
+                const std::int64_t dx = t.x - x;
+                const std::int64_t dy = t.y - y;
+                if (t.slot != action.slot && dx * dx + dy * dy < 102400)
+                    near = 1;
+            }
+        }
+        flags.push_back(near);
+    }
+    return flags;
+}
+
+TEST(NearOtherPlayer, AgreesWithAScanOfEveryRecentTarget)
+{
+    // Orders of three players and of a player number no slot carries, clustered around a few
+    // places and spread over the whole coordinate range, with frames that sometimes go back.
+    Slots slots;
+    slots.kind[2] = 2;
+    slots.player_id[5] = 9;
+    std::mt19937 random(12345);
+    const std::int16_t centres[] = {-32768, -300, 0, 700, 4000, 32767};
+    CommandBuilder commands;
+    std::uint32_t frame = 1000;
+    for (int i = 0; i < 4000; ++i) {
+        frame += random() % 60;
+        if (random() % 200 == 0)
+            frame -= std::min<std::uint32_t>(frame, random() % 3000);
+        const std::uint8_t players[] = {0, 1, 2, 5};
+        commands.at(frame).player(players[random() % 4]);
+        const auto coordinate = [&] {
+            if (random() % 5 == 0)
+                return static_cast<std::int16_t>(random());
+            const int c = centres[random() % 6] + static_cast<int>(random() % 1300) - 650;
+            return static_cast<std::int16_t>(std::clamp(c, -32768, 32767));
+        };
+        switch (random() % 3) {
+        case 0:
+            commands.move(coordinate(), coordinate());
+            break;
+        case 1:
+            commands.attack(coordinate(), coordinate(), 8);
+            break;
+        default:
+            commands.stop();
+            break;
+        }
+    }
+    Replay replay = test::make_replay(commands, slots);
+    mark_near_other_player(replay.actions, false);
+    std::vector<std::uint8_t> flags;
+    for (const Action& action : replay.actions)
+        flags.push_back(action.near_other_player);
+    EXPECT_EQ(flags, near_by_scanning(replay.actions));
+    EXPECT_GT(std::count(flags.begin(), flags.end(), 1), 100);
 }
 
 TEST(NearOtherPlayer, OneKind2SlotMakesEveryActionNear)
@@ -249,6 +321,29 @@ TEST(BuildGroups, DistinctSetsGetDistinctIndexesInOrderOfFirstUse)
         EXPECT_EQ(list[600 + 2 * i + 1]->group, single);
     }
     EXPECT_EQ(built.table.size(), 601u);
+}
+
+TEST(GroupTable, FindsTheSameIndexAsAScanInIndexOrder)
+{
+    std::mt19937 random(777);
+    GroupTable table;
+    std::vector<std::vector<std::uint16_t>> scanned{{}};
+    for (int i = 0; i < 20000; ++i) {
+        std::vector<std::uint16_t> units;
+        const unsigned size = random() % 5;
+        for (unsigned k = 0; k < size; ++k)
+            units.push_back(static_cast<std::uint16_t>(random() % 24));
+        std::sort(units.begin(), units.end());
+        units.erase(std::unique(units.begin(), units.end()), units.end());
+
+        const auto found = std::find(scanned.begin(), scanned.end(), units);
+        const auto expected = static_cast<std::int32_t>(found - scanned.begin());
+        if (found == scanned.end())
+            scanned.push_back(units);
+        ASSERT_EQ(table.find_or_append(units), expected) << i;
+    }
+    EXPECT_EQ(table.size(), scanned.size());
+    EXPECT_GT(table.size(), 1000u);
 }
 
 TEST(BuildGroups, SlotsOutsideThePlayersKeepTheirDefaults)
