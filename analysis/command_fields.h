@@ -103,12 +103,6 @@ inline bool is_selection(const Action& action)
            action.opcode == opcode::shift_deselect || is_hotkey_select(action);
 }
 
-// A selection that replaces the current one rather than changing it.
-inline bool is_replacing_selection(const Action& action)
-{
-    return action.opcode == opcode::select || is_hotkey_select(action);
-}
-
 // Target point of a Move or Attack.
 inline std::int16_t target_x(const Action& action) { return Params(action).s16(0); }
 inline std::int16_t target_y(const Action& action) { return Params(action).s16(2); }

@@ -95,7 +95,7 @@ bool starts_building(const Action& action, std::uint8_t race)
 GroupTable::GroupTable() : index_(16)
 {
     groups_.push_back({});
-    index_group(hash_units(groups_.front().units), 0);
+    place(hash_units(groups_.front().units), 0);
 }
 
 std::int32_t GroupTable::find_or_append(const std::vector<std::uint16_t>& units)
@@ -109,21 +109,21 @@ std::int32_t GroupTable::find_or_append(const std::vector<std::uint16_t>& units)
     }
     const auto group = static_cast<std::int32_t>(groups_.size());
     groups_.push_back({units, no_frame});
-    index_group(hash, group);
-    return group;
-}
-
-void GroupTable::index_group(std::uint64_t hash, std::int32_t group)
-{
-    if (2 * (groups_.size() + 1) > index_.size()) {
-        // Grow: every entry finds its place again in a table twice the size.
+    if (2 * groups_.size() > index_.size()) {
+        // Every entry finds its place again in a table twice the size.
         std::vector<Slot> old(2 * index_.size());
         old.swap(index_);
         for (const Slot& slot : old) {
             if (slot.group >= 0)
-                index_group(slot.hash, slot.group);
+                place(slot.hash, slot.group);
         }
     }
+    place(hash, group);
+    return group;
+}
+
+void GroupTable::place(std::uint64_t hash, std::int32_t group)
+{
     const std::size_t mask = index_.size() - 1;
     std::size_t at = hash & mask;
     while (index_[at].group >= 0)

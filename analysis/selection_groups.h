@@ -40,7 +40,7 @@ private:
         std::uint64_t hash = 0;
         std::int32_t group = -1;  // -1: free
     };
-    void index_group(std::uint64_t hash, std::int32_t group);
+    void place(std::uint64_t hash, std::int32_t group);
 
     std::vector<SelectionGroup> groups_;
     // An open-addressing table from the hash of a unit set to its entry: a set is found without
