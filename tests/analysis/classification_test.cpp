@@ -204,6 +204,12 @@ INSTANTIATE_TEST_SUITE_P(
                        b.at(1000).select({1}).at(1010).attack(100, 100, 8).at(6000).attack(101, 100, 14);
                    },
                    {0, 0, 0}},
+        // The squared distance of these points does not fit 32 bits.
+        StreamCase{"opposite corners of the map range",
+                   [](CommandBuilder& b) {
+                       b.at(1000).select({1}).at(1010).move(-32768, -32768).at(6000).move(32767, 32767);
+                   },
+                   {0, 0, 0}},
         StreamCase{"move then attack",
                    [](CommandBuilder& b) {
                        b.at(1000).select({1}).at(1010).move(100, 100).at(6000).attack(101, 100, 8);
