@@ -58,6 +58,12 @@ std::vector<std::uint8_t> dcl_compress(std::span<const std::uint8_t> data, unsig
     return streams.output;
 }
 
+ReplayBuilder::ReplayBuilder()
+{
+    for (int i = 0; i < 8; ++i)
+        slot(i, {});
+}
+
 void ReplayBuilder::text(std::size_t at, std::size_t length, std::string_view value)
 {
     std::fill_n(header_.begin() + static_cast<std::ptrdiff_t>(at), length, std::uint8_t{0});
@@ -236,6 +242,10 @@ std::vector<std::vector<std::uint8_t>> ReplayBuilder::stored_chunks() const
             stored.emplace_back(part.begin(), part.end());
         else
             stored.push_back(dcl_compress(part, mode_, dictionary_size_));
+        if (chunk.storage == Storage::compressed && stored.back().size() < chunk.padded_length)
+            stored.back().resize(chunk.padded_length, 0);
+        if (chunk.storage == Storage::compressed && stored.back().size() == commands_.size() - at)
+            throw std::invalid_argument("a compressed chunk as long as the rest of the section reads as plain");
         at += chunk.decoded_length;
     }
     if (at != commands_.size())

@@ -60,6 +60,9 @@ enum class Storage { plain, compressed };
 struct ChunkSpec {
     std::size_t decoded_length;
     Storage storage;
+    // Compressed chunks only: zero bytes added behind the compressed data up to this stored
+    // length (the decoder stops at the data's end code), to reach a chosen size.
+    std::size_t padded_length = 0;
 };
 
 // Where the parts of a built file start.
@@ -75,6 +78,9 @@ struct FileLayout {
 class ReplayBuilder {
 public:
     static constexpr std::size_t header_size = 633;
+
+    // A header with eight empty slots, no commands.
+    ReplayBuilder();
 
     // Header fields; texts longer than their field are cut to it.
     ReplayBuilder& game_name(std::string_view text);
@@ -97,7 +103,9 @@ public:
     ReplayBuilder& commands(std::vector<std::uint8_t> bytes);
     ReplayBuilder& one_plain_chunk();
     ReplayBuilder& compressed_chunks(std::size_t max_decoded_length = 8192);
-    // Exactly these chunks; their decoded lengths must add up to the command bytes.
+    // Exactly these chunks; their decoded lengths must add up to the command bytes. A compressed
+    // chunk whose stored length would equal the bytes still missing is refused, since the loader
+    // would take it for a plain chunk.
     ReplayBuilder& chunks(std::vector<ChunkSpec> chunks);
     // A further chunk stored as given, behind those of the command section (counted by chunk_count).
     ReplayBuilder& extra_chunk(std::vector<std::uint8_t> stored);
