@@ -55,3 +55,4 @@ target_link_libraries(vantora_shell PUBLIC vantora_framework vantora_replay vant
 # The program.
 add_executable(vantora main.cpp)
 target_link_libraries(vantora PRIVATE vantora_shell)
+set_target_properties(vantora PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${VANTORA_PROGRAM_DIR})

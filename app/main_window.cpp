@@ -3,6 +3,7 @@
 #include <wx/app.h>
 #include <wx/font.h>
 #include <wx/frame.h>
+#include <wx/gdicmn.h>
 
 #include "app/resources.h"
 
@@ -47,10 +48,14 @@ bool MainWindow::create() {
         if (tab_host.add_page(*page.view, page.label)) largest_page.IncTo(page.view->hwnd->GetSize());
     }
     if (tab_host.hwnd != nullptr) {
-        // The toolkit's default size is too small for the pages; the window starts as large as
-        // its largest page needs.
+        // The toolkit's default size is too small for the pages: the window starts at three
+        // quarters of the screen, and never smaller than its largest page needs.
         const wxSize host = tab_host.tab_hwnd->CalcSizeFromPage(largest_page);
-        hwnd->SetClientSize(host.x + 2 * inset, host.y + 2 * inset);
+        wxSize initial(host.x + 2 * inset, host.y + 2 * inset);
+        const wxRect screen = wxGetClientDisplayRect();
+        initial.IncTo(wxSize(screen.width * 3 / 4, screen.height * 3 / 4));
+        hwnd->SetClientSize(initial);
+        hwnd->Centre();
         tab_host.hwnd->Show();
         const wxSize client = hwnd->GetClientSize();
         on_size(hwnd, SIZE_RESTORED, client.x, client.y);
