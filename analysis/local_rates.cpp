@@ -1,8 +1,8 @@
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
 
-#include "analysis/selection_groups.h"
 #include "replay/game_time.h"
 #include "replay/replay.h"
 
@@ -10,70 +10,81 @@ namespace vantora {
 
 namespace {
 
-// One player's actions as the rates see them, in stream order (or reversed for the second sweep).
-struct RateInput {
-    std::vector<std::uint32_t> frames;
-    std::vector<std::uint8_t> effective;
-    std::vector<std::uint32_t> effective_frames;  // the frames of the effective actions only
+// One player's actions as the rates see them, in stream order: their frames, and the frames of the
+// effective ones. Gathered in one walk over the records, so the sweeps read small arrays instead
+// of following pointers into them.
+struct PlayerFrames {
+    std::vector<std::uint32_t> all;
+    std::vector<std::uint32_t> effective;
+    std::vector<std::uint8_t> is_effective;  // per action of `all`
+    std::vector<std::uint32_t> all_counts;   // per action: both halves of its window
+    std::vector<std::uint32_t> effective_counts;
 };
 
-// Advances a window's front past the frames that are too old for `frame`, as a first-in first-out
-// list drops them from its front. Usually one or two leave per step; taking those without a
-// branch spares the mispredicted loop exits.
-template <class Before>
-std::size_t drop_old(const std::vector<std::uint32_t>& frames, std::size_t front, std::size_t end,
-                     std::uint32_t frame, Before before)
+// The subtractions are unsigned, as the frames are.
+//
+// Advances a window's front past the frames more than `half` before `frame`, as a first-in
+// first-out list drops them from its front; `end` is the list's back. Usually one or two leave per
+// step; taking those without a branch spares the mispredicted loop exits.
+std::size_t drop_earlier(const std::vector<std::uint32_t>& frames, std::size_t front, std::size_t end,
+                         std::uint32_t frame, std::uint32_t half)
 {
     for (int step = 0; step < 2; ++step)
-        front += static_cast<std::size_t>(front < end && before(frames[front], frame));
-    while (front < end && before(frames[front], frame))
+        front += static_cast<std::size_t>(front < end && frame - frames[front] > half);
+    while (front < end && frame - frames[front] > half)
         ++front;
     return front;
 }
 
-// Counts, for every action, the actions and the effective actions from `half` frames before it up
-// to it, itself included. `before` is the test "f lies more than half a window before g".
-//
-// Both windows are first-in first-out lists: frames enter at the back in order and leave at the
-// front while the front is too old. The list of all actions is always a run of `frames`, and that
-// of the effective ones a run of `effective_frames`, so two indexes stand for each list.
-template <class Before>
-void count_half_windows(const RateInput& in, Before before, std::vector<std::uint32_t>& all_counts,
-                        std::vector<std::uint32_t>& effective_counts)
+// The same for the backward walk: `front` is one past the window's latest frame, `begin` its earliest.
+std::size_t drop_later(const std::vector<std::uint32_t>& frames, std::size_t front, std::size_t begin,
+                       std::uint32_t frame, std::uint32_t half)
 {
-    const std::size_t n = in.frames.size();
-    all_counts.resize(n);
-    effective_counts.resize(n);
+    for (int step = 0; step < 2; ++step)
+        front -= static_cast<std::size_t>(front > begin && frames[front - 1] - frame > half);
+    while (front > begin && frames[front - 1] - frame > half)
+        --front;
+    return front;
+}
+
+// Adds to every action's counts those from `half` frames before it up to it, itself included.
+//
+// The window is a first-in first-out list: frames enter at the back in stream order and leave at
+// the front while the front is too old. The list of all actions is therefore always a run of
+// `all`, and that of the effective ones a run of `effective`, so two indexes stand for each list.
+void count_earlier_halves(PlayerFrames& p, std::uint32_t half)
+{
+    const std::size_t n = p.all.size();
     std::size_t all_front = 0;
     std::size_t effective_front = 0;
     std::size_t effective_end = 0;
     for (std::size_t i = 0; i < n; ++i) {
-        const std::uint32_t frame = in.frames[i];
-        all_front = drop_old(in.frames, all_front, i, frame, before);
-        effective_front = drop_old(in.effective_frames, effective_front, effective_end, frame, before);
-        effective_end += in.effective[i];
-        all_counts[i] = static_cast<std::uint32_t>(i + 1 - all_front);
-        effective_counts[i] = static_cast<std::uint32_t>(effective_end - effective_front);
+        const std::uint32_t frame = p.all[i];
+        all_front = drop_earlier(p.all, all_front, i, frame, half);
+        effective_front = drop_earlier(p.effective, effective_front, effective_end, frame, half);
+        effective_end += p.is_effective[i];
+        p.all_counts[i] += static_cast<std::uint32_t>(i + 1 - all_front);
+        p.effective_counts[i] += static_cast<std::uint32_t>(effective_end - effective_front);
     }
 }
 
-void fill(RateInput& in, const std::vector<Action*>& list, bool reversed)
+// The same from each action up to `half` frames after it, walking backwards: the list's front is
+// now its latest action, and both runs grow towards the start of the arrays. Indexes are kept one
+// past their element so that they never go below zero.
+void count_later_halves(PlayerFrames& p, std::uint32_t half)
 {
-    const std::size_t n = list.size();
-    in.frames.resize(n);
-    in.effective.resize(n);
-    in.effective_frames.resize(n);
-    std::size_t effective_count = 0;
-    for (std::size_t k = 0; k < n; ++k) {
-        const Action& action = *list[reversed ? n - 1 - k : k];
-        const bool effective = action.reason == 0;
-        in.frames[k] = action.frame;
-        in.effective[k] = effective ? 1 : 0;
-        // Written always, kept only when effective.
-        in.effective_frames[effective_count] = action.frame;
-        effective_count += effective ? 1 : 0;
+    const std::size_t n = p.all.size();
+    std::size_t all_front = n;              // one past the latest action still in the window
+    std::size_t effective_front = p.effective.size();
+    std::size_t effective_begin = p.effective.size();  // the earliest effective action entered
+    for (std::size_t i = n; i-- > 0;) {
+        const std::uint32_t frame = p.all[i];
+        all_front = drop_later(p.all, all_front, i + 1, frame, half);
+        effective_front = drop_later(p.effective, effective_front, effective_begin, frame, half);
+        effective_begin -= p.is_effective[i];
+        p.all_counts[i] += static_cast<std::uint32_t>(all_front - i);
+        p.effective_counts[i] += static_cast<std::uint32_t>(effective_front - effective_begin);
     }
-    in.effective_frames.resize(effective_count);
 }
 
 }  // namespace
@@ -84,31 +95,41 @@ void Replay::compute_local_rates(std::uint32_t window_seconds)
     if (window_seconds == 0)
         return;
     const std::uint32_t half = seconds_to_frames(window_seconds) / 2;
+
+    std::array<PlayerFrames, 8> players;
+    for (const Action& action : actions) {
+        if (action.slot >= players.size())
+            continue;
+        PlayerFrames& p = players[action.slot];
+        const bool effective = action.reason == 0;
+        p.all.push_back(action.frame);
+        p.is_effective.push_back(effective ? 1 : 0);
+        if (effective)
+            p.effective.push_back(action.frame);
+    }
+
+    for (PlayerFrames& p : players) {
+        p.all_counts.assign(p.all.size(), 0);
+        p.effective_counts.assign(p.all.size(), 0);
+        // The action itself is counted in both halves.
+        count_earlier_halves(p, half);
+        count_later_halves(p, half);
+    }
+
     // count × 60 / W in 32 bits; the usual window gets a division the compiler can turn into a
     // multiplication, with the same wrap-around and truncation.
     const auto per_minute = [window_seconds](std::uint32_t count) {
         return window_seconds == 60 ? count * 60 / 60 : count * 60 / window_seconds;
     };
-    // The subtractions are unsigned, as the frames are.
-    const auto too_early = [half](std::uint32_t f, std::uint32_t frame) { return frame - f > half; };
-    const auto too_late = [half](std::uint32_t f, std::uint32_t frame) { return f - frame > half; };
-
-    RateInput in;
-    std::vector<std::uint32_t> before_all, before_effective, after_all, after_effective;
-    for (const std::vector<Action*>& list : all_player_actions(actions)) {
-        const std::size_t n = list.size();
-        // From half a window before each action up to it, then from it up to half a window after:
-        // the action itself is counted in both halves.
-        fill(in, list, false);
-        count_half_windows(in, too_early, before_all, before_effective);
-        fill(in, list, true);
-        count_half_windows(in, too_late, after_all, after_effective);
-        for (std::size_t i = 0; i < n; ++i) {
-            Action& action = *list[i];
-            const std::size_t back = n - 1 - i;
-            action.local_apm = per_minute(before_all[i] + after_all[back]);
-            action.local_eapm = per_minute(before_effective[i] + after_effective[back]);
-        }
+    // Each player's actions come back in stream order, so one position per player finds them.
+    std::array<std::size_t, 8> next{};
+    for (Action& action : actions) {
+        if (action.slot >= players.size())
+            continue;
+        const std::size_t k = next[action.slot]++;
+        const PlayerFrames& p = players[action.slot];
+        action.local_apm = per_minute(p.all_counts[k]);
+        action.local_eapm = per_minute(p.effective_counts[k]);
     }
 }
 
