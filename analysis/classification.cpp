@@ -86,6 +86,57 @@ InvalidReason repetition(const PassAction& x, const PassAction& y, const Repetit
     return InvalidReason::Valid;
 }
 
+enum class Pass { unit_queues, idle_selections, hotkey_assigns, destinations, repeats };
+using PassSet = unsigned;
+constexpr PassSet bit(Pass pass) { return 1u << static_cast<unsigned>(pass); }
+constexpr Pass pass_order[] = {Pass::unit_queues, Pass::idle_selections, Pass::hotkey_assigns, Pass::destinations,
+                               Pass::repeats};
+constexpr PassSet all_passes = 0x1Fu;
+
+// The passes that may find something new once this one has given reasons. The idle-selection,
+// destination and repetition passes read every action (any action between two others parts
+// them); the hotkey pass reads only Hotkey actions, which only the idle-selection and repetition
+// passes take away (Hotkey Selects); the unit-queue pass reads only Trains, which only it takes
+// away. It alone may see its own reasons: a refused Train still let old completions go from the
+// queues it tried, which later Trains let go anyway when the frames never go back, but not when
+// they do.
+PassSet affected_by(Pass pass, bool frames_in_order)
+{
+    constexpr PassSet readers_of_all = bit(Pass::idle_selections) | bit(Pass::destinations) | bit(Pass::repeats);
+    switch (pass) {
+    case Pass::unit_queues:
+        return readers_of_all | (frames_in_order ? 0 : bit(Pass::unit_queues));
+    case Pass::idle_selections:
+    case Pass::repeats:
+        return (readers_of_all | bit(Pass::hotkey_assigns)) & ~bit(pass);
+    case Pass::hotkey_assigns:
+    case Pass::destinations:
+        return readers_of_all & ~bit(pass);
+    }
+    return all_passes;
+}
+
+void run(Pass pass, std::span<PassAction> actions, const GroupTable& groups, PassState& state)
+{
+    switch (pass) {
+    case Pass::unit_queues:
+        check_unit_queues(actions, groups, state);
+        break;
+    case Pass::idle_selections:
+        check_idle_selections(actions, state);
+        break;
+    case Pass::hotkey_assigns:
+        check_hotkey_assigns(actions, state);
+        break;
+    case Pass::destinations:
+        check_destinations(actions, state);
+        break;
+    case Pass::repeats:
+        check_repeats(actions, state);
+        break;
+    }
+}
+
 }  // namespace
 
 PassAction::PassAction(Action& record)
@@ -257,20 +308,31 @@ void Replay::analyse_actions()
         items.clear();
         for (Action* action : list)
             items.emplace_back(*action);
+        const bool frames_in_order =
+            std::is_sorted(items.begin(), items.end(),
+                           [](const PassAction& a, const PassAction& b) { return a.frame < b.frame; });
         PassState state;
-        // A reason given in one sweep takes its action out of what the next sweep sees, so a
-        // sweep can find what the one before could not; stop when one finds nothing.
-        do {
-            state.changed = false;
-            check_unit_queues(items, groups, state);
-            check_idle_selections(items, state);
-            check_hotkey_assigns(items, state);
-            check_destinations(items, state);
-            check_repeats(items, state);
-            // Every pass skips invalidated actions as if they were absent, so the next sweep
-            // can do without them.
+        // A reason given by one pass takes its action out of what the next passes see, so they
+        // can find what they could not before; the passes go round in their order until none finds
+        // anything. Run again right after itself, a pass finds nothing new: an action it
+        // invalidated stays out of its walk as though it had been absent from the start. So a pass
+        // is run only once another pass took away an action that it reads; skipping the others
+        // leaves every result and its order as they would be.
+        PassSet stale = all_passes;
+        while (stale != 0) {
+            for (const Pass pass : pass_order) {
+                if ((stale & bit(pass)) == 0)
+                    continue;
+                stale &= ~bit(pass);
+                state.changed = false;
+                run(pass, items, groups, state);
+                if (state.changed)
+                    stale |= affected_by(pass, frames_in_order);
+            }
+            // Every pass skips invalidated actions as if they were absent, so the next round can
+            // do without them.
             std::erase_if(items, has_reason);
-        } while (state.changed);
+        }
     }
 }
 
