@@ -56,9 +56,10 @@ void Replay::load(std::istream& stream)
         throw E(corrupted);
     std::array<std::uint8_t, GameHeader::size> packed_header;
     read_exactly(stream, packed_header.data(), header_length);
-    std::uint32_t header_written = 0;
-    if (dcl_decompress(header.bytes.data(), header_written, packed_header.data(), header_length, GameHeader::size) != 0 ||
-        header_written != GameHeader::size)
+    std::uint32_t written = 0;
+    const int result =
+        dcl_decompress(header.bytes.data(), written, packed_header.data(), header_length, GameHeader::size);
+    if (result != 0 || written != GameHeader::size)
         throw E(corrupted);
 
     read_exactly(stream, command_prefix.data(), command_prefix.size());
@@ -87,7 +88,6 @@ void Replay::load(std::istream& stream)
         if (stored > max_compressed_chunk)
             throw E(corrupted);
         read_exactly(stream, chunk.data(), stored);
-        std::uint32_t written = 0;
         if (dcl_decompress(command_data.data() + decoded, written, chunk.data(), stored, missing) != 0)
             throw E(corrupted);
         decoded += written;

@@ -49,9 +49,20 @@ protected:
     static ReplayBuilder game()
     {
         ReplayBuilder builder;
-        builder.game_name("\x03" "Friday\x06 game").creator("Host\xB0").map("Lost Temple").creation_time(1200000000);
-        builder.slot(0, {1, 2, race_protoss, "\x04" "Ann"}).slot(3, {0, 6, 4, "Bo"});
-        builder.commands(CommandBlocks().block(10, {0x00, 0x18, 0x01, 0x36}).block(20, {0x01, 0x1A, 0x00, 0x00, 0x18}).bytes());
+        builder
+            .game_name("\x03"
+                       "Friday\x06 game")
+            .creator("Host\xB0")
+            .map("Lost Temple")
+            .creation_time(1200000000);
+        builder
+            .slot(0,
+                  {1, 2, race_protoss,
+                   "\x04"
+                   "Ann"})
+            .slot(3, {0, 6, 4, "Bo"});
+        builder.commands(
+            CommandBlocks().block(10, {0x00, 0x18, 0x01, 0x36}).block(20, {0x01, 0x1A, 0x00, 0x00, 0x18}).bytes());
         return builder;
     }
 
@@ -91,9 +102,10 @@ TEST_F(InfoCommand, ShowsHeaderPlayersAndActionCount)
     const CliRun result = run("'" + path + "'");
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
-    for (const char* expected : {"game name      Friday game\n", "creator        Host\n", "map            Lost Temple\n",
-                                 "creation time  2008-01-10 21:20:00 UTC\n", "game version   1.12\n", "actions        4\n",
-                                 "     0  Ann   Protoss\n", "     3  Bo    Random\n"})
+    for (const char* expected :
+         {"game name      Friday game\n", "creator        Host\n", "map            Lost Temple\n",
+          "creation time  2008-01-10 21:20:00 UTC\n", "game version   1.12\n", "actions        4\n",
+          "     0  Ann   Protoss\n", "     3  Bo    Random\n"})
         EXPECT_NE(result.out.find(expected), std::string::npos) << expected << "\nin\n" << result.out;
     EXPECT_EQ(result.out.rfind(path + "\n", 0), 0u) << "the file name comes first";
 }
@@ -130,11 +142,13 @@ TEST_F(InfoCommand, FailedLoadsShowTheirErrorAndWhatTheyLeft)
     // The header decodes, the command section does not add up.
     const std::string corrupted = write("corrupted.rep", game().command_size(17).str());
     // Player number 8 in the second block: the two records of the first stay.
-    const std::string player8 = write(
-        "player8.rep", game().commands(CommandBlocks().block(1, {0x00, 0x18, 0x01, 0x18}).block(2, {0x08, 0x18}).bytes()).str());
+    const std::string player8 =
+        write("player8.rep",
+              game().commands(CommandBlocks().block(1, {0x00, 0x18, 0x01, 0x18}).block(2, {0x08, 0x18}).bytes()).str());
     const std::string missing = (folder_ / "missing.rep").string();
 
-    const CliRun result = run("--json '" + good + "' '" + short_file + "' '" + corrupted + "' '" + player8 + "' '" + missing + "'");
+    const CliRun result =
+        run("--json '" + good + "' '" + short_file + "' '" + corrupted + "' '" + player8 + "' '" + missing + "'");
     EXPECT_EQ(result.status, 1);
     const std::vector<json> lines = json_lines(result.out);
     ASSERT_EQ(lines.size(), 5u);
@@ -185,11 +199,7 @@ TEST_F(InfoCommand, Usage)
         int status;
         bool usage_on_stdout;
     } cases[] = {
-        {"", 2, false},
-        {"--json", 2, false},
-        {"--frobnicate x.rep", 2, false},
-        {"--help", 0, true},
-        {"-h", 0, true},
+        {"", 2, false}, {"--json", 2, false}, {"--frobnicate x.rep", 2, false}, {"--help", 0, true}, {"-h", 0, true},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(test.arguments);

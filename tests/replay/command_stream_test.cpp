@@ -60,7 +60,11 @@ TEST(CommandStream, OneBlockWithOneStop)
 
 TEST(CommandStream, CommandsOfABlockShareItsFrame)
 {
-    Replay replay = with_commands(CommandBlocks().block(5, {0x00, 0x18, 0x00, 0x36, 0x02, 0x19}).block(5, {0x01, 0x18}).block(3, {0x01, 0x18}).bytes());
+    Replay replay = with_commands(CommandBlocks()
+                                      .block(5, {0x00, 0x18, 0x00, 0x36, 0x02, 0x19})
+                                      .block(5, {0x01, 0x18})
+                                      .block(3, {0x01, 0x18})
+                                      .bytes());
     ASSERT_EQ(decode_result(replay), "");
     EXPECT_EQ(opcodes_of(replay), (std::vector<std::uint8_t>{0x18, 0x36, 0x19, 0x18, 0x18}));
     const std::uint32_t frames[] = {5, 5, 5, 5, 3};
@@ -161,8 +165,10 @@ TEST(CommandStream, BlockCounterWrapsInEightBits)
     // 253, so the next block header is read as commands of the same block: its frame bytes
     // 00 00 18 00 become the players 0, 0 with Cancels, and its length byte 01 plus 36 are one more
     // command (player 1, Stim) of frame 1.
-    Replay replay = with_commands(
-        CommandBlocks().block_with_length(1, 0, {0x00, 0x1A, 0x00}).block_with_length(0x18001800, 0x01, {0x36}).bytes());
+    Replay replay = with_commands(CommandBlocks()
+                                      .block_with_length(1, 0, {0x00, 0x1A, 0x00})
+                                      .block_with_length(0x18001800, 0x01, {0x36})
+                                      .bytes());
     ASSERT_EQ(decode_result(replay), "");
     EXPECT_EQ(opcodes_of(replay), (std::vector<std::uint8_t>{0x1A, 0x18, 0x18, 0x36}));
     for (const Action& action : replay.actions)
@@ -174,8 +180,10 @@ TEST(CommandStream, CommandOverrunningItsBlockGoesOn)
 {
     // The Move needs 9 bytes but the block says 2 are left after the command header; the counter
     // wraps and the bytes behind it are read as further commands of the same frame.
-    Replay replay = with_commands(
-        CommandBlocks().block_with_length(7, 4, {0x00, 0x14, 1, 2, 3, 4, 5, 6, 7, 8, 9}).raw({0x01, 0x18, 0x02, 0x36}).bytes());
+    Replay replay = with_commands(CommandBlocks()
+                                      .block_with_length(7, 4, {0x00, 0x14, 1, 2, 3, 4, 5, 6, 7, 8, 9})
+                                      .raw({0x01, 0x18, 0x02, 0x36})
+                                      .bytes());
     ASSERT_EQ(decode_result(replay), "");
     EXPECT_EQ(opcodes_of(replay), (std::vector<std::uint8_t>{0x14, 0x18, 0x36}));
     EXPECT_EQ(replay.actions[2].frame, 7u);
@@ -187,8 +195,11 @@ TEST(CommandStream, PlayerNumberOfEightOrMoreIsCorrupted)
     for (const std::uint8_t opcode : {std::uint8_t{0x18}, std::uint8_t{0x10}}) {
         for (const std::uint8_t player : {std::uint8_t{8}, std::uint8_t{255}}) {
             SCOPED_TRACE(::testing::Message() << "player " << int{player} << " opcode " << int{opcode});
-            Replay replay =
-                with_commands(CommandBlocks().block(1, {0x00, 0x18, 0x01, 0x36}).block(2, {player, opcode}).block(3, {0x00, 0x18}).bytes());
+            Replay replay = with_commands(CommandBlocks()
+                                              .block(1, {0x00, 0x18, 0x01, 0x36})
+                                              .block(2, {player, opcode})
+                                              .block(3, {0x00, 0x18})
+                                              .bytes());
             EXPECT_EQ(decode_result(replay), "Corrupted file");
             EXPECT_EQ(opcodes_of(replay), (std::vector<std::uint8_t>{0x18, 0x36})) << "records before it stay";
         }

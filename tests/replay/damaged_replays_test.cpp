@@ -69,8 +69,8 @@ std::string first_chunks(const std::string& file, std::uint32_t keep)
             throw std::runtime_error("a real chunk does not decode");
         decoded += written;
     }
-    std::string cut = file.substr(0, keep == container.chunk_at.size() ? container.end_of_chunks
-                                                                       : container.chunk_length_at[keep]);
+    std::string cut =
+        file.substr(0, keep == container.chunk_at.size() ? container.end_of_chunks : container.chunk_length_at[keep]);
     put_u32(cut, container.command_prefix_at + 12, decoded);
     put_u32(cut, container.command_prefix_at + 20, keep);
     return cut;
@@ -78,7 +78,7 @@ std::string first_chunks(const std::string& file, std::uint32_t keep)
 
 class Damage {
 public:
-    explicit Damage(std::uint32_t seed) : random_(seed) {}
+    explicit Damage(std::uint32_t seed) : random_(seed) { }
 
     std::size_t below(std::size_t n) { return n == 0 ? 0 : static_cast<std::size_t>(random_() % n); }
     std::uint32_t word() { return static_cast<std::uint32_t>(random_()); }
@@ -224,15 +224,24 @@ void truncate(Replay& replay, const std::string& base, Damage& damage, std::size
               Outcome& outcome)
 {
     const Container container = walk(base);
-    std::vector<std::size_t> lengths = {0, 1, 27, 28, 29, container.command_prefix_at - 1, container.command_prefix_at,
-                                        container.command_prefix_at + 27, container.command_prefix_at + 28};
+    std::vector<std::size_t> lengths = {0,
+                                        1,
+                                        27,
+                                        28,
+                                        29,
+                                        container.command_prefix_at - 1,
+                                        container.command_prefix_at,
+                                        container.command_prefix_at + 27,
+                                        container.command_prefix_at + 28};
     for (std::size_t i = 0; i < container.chunk_at.size(); ++i)
-        for (const std::size_t at : {container.chunk_length_at[i] + 2, container.chunk_at[i], container.chunk_at[i] + 1})
+        for (const std::size_t at :
+             {container.chunk_length_at[i] + 2, container.chunk_at[i], container.chunk_at[i] + 1})
             lengths.push_back(at);
     for (std::size_t i = 0; i < count; ++i)
         lengths.push_back(damage.below(base.size()));
     for (const std::size_t length : lengths)
-        check(replay, base.substr(0, std::min(length, base.size())), name + " cut to " + std::to_string(length), outcome);
+        check(replay, base.substr(0, std::min(length, base.size())), name + " cut to " + std::to_string(length),
+              outcome);
 }
 
 // A hundred thousand damaged copies of real replays: each must end in a clean load or a

@@ -55,8 +55,16 @@ TEST(GameHeader, TextsWithoutTerminatorEndWithTheirField)
 TEST(GameHeader, TextsAreBytesUnchanged)
 {
     ReplayBuilder builder;
-    builder.player(0, "\x03" "A\x06" "b\xB0" "c");
-    EXPECT_EQ(header_of(builder).slot(0).name, "\x03" "A\x06" "b\xB0" "c");
+    builder.player(0,
+                   "\x03"
+                   "A\x06"
+                   "b\xB0"
+                   "c");
+    EXPECT_EQ(header_of(builder).slot(0).name,
+              "\x03"
+              "A\x06"
+              "b\xB0"
+              "c");
 }
 
 TEST(Replay, PlayersAreTheOccupiedSlotsOfALoadedReplay)
@@ -94,7 +102,8 @@ TEST(Replay, SingleKind2SlotCountsExactlyOne)
         std::vector<std::uint8_t> kinds;
         bool single;
     } cases[] = {
-        {{}, false}, {{2}, true}, {{2, 2}, false}, {{2, 6, 1, 6}, true}, {{6, 6}, false}, {{0, 0, 0, 0, 0, 0, 0, 2}, true},
+        {{}, false},          {{2}, true},     {{2, 2}, false},
+        {{2, 6, 1, 6}, true}, {{6, 6}, false}, {{0, 0, 0, 0, 0, 0, 0, 2}, true},
     };
     for (const auto& test : cases) {
         SCOPED_TRACE(::testing::PrintToString(test.kinds));
@@ -126,7 +135,11 @@ TEST(StripCodes, LeavesOutControlBytesAndHighBytes)
         std::string plain;
     } cases[] = {
         {"", ""},
-        {"\x03" "A\x06" "b\xB0" "c", "Abc"},
+        {"\x03"
+         "A\x06"
+         "b\xB0"
+         "c",
+         "Abc"},
         {std::string("\x00\x01\x02\x07\x08\x7F\x80\xFF", 8), "\x08\x7F"},
         {"Plain name 12", "Plain name 12"},
     };

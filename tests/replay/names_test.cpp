@@ -9,7 +9,8 @@ namespace {
 
 std::size_t named_entries(const NameTable& table)
 {
-    return static_cast<std::size_t>(std::count_if(table.begin(), table.end(), [](std::string_view name) { return name != "Unknown"; }));
+    return static_cast<std::size_t>(
+        std::count_if(table.begin(), table.end(), [](std::string_view name) { return name != "Unknown"; }));
 }
 
 TEST(NameTables, HoldTheirListedEntriesAndUnknownElsewhere)

@@ -41,9 +41,8 @@ inline std::vector<std::uint8_t> sample_commands()
     for (std::uint32_t frame = 0; frame < 20000 / 24; ++frame) {
         const std::uint8_t player = frame % 2;
         const auto x = static_cast<std::uint8_t>(frame);
-        blocks.block(frame * 7, {player, 0x09, 0x02, x, 0x01, 0x22, 0x01,
-                                 player, 0x14, x, 0x02, 0x30, 0x03, 0x00, 0x00, 0xE4, 0x00, 0x00,
-                                 player, 0x1F, 0x07, 0x00});
+        blocks.block(frame * 7, {player, 0x09, 0x02, x,    0x01, 0x22, 0x01, player, 0x14, x,    0x02,
+                                 0x30,   0x03, 0x00, 0x00, 0xE4, 0x00, 0x00, player, 0x1F, 0x07, 0x00});
     }
     return blocks.bytes();
 }
@@ -71,7 +70,8 @@ inline std::vector<std::filesystem::path> real_replays(const char* folder)
 {
     std::vector<std::filesystem::path> files;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VANTORA_REPLAYS_DIR) / folder, error))
+    for (const auto& entry :
+         std::filesystem::directory_iterator(std::filesystem::path(VANTORA_REPLAYS_DIR) / folder, error))
         if (entry.is_regular_file())
             files.push_back(entry.path());
     std::sort(files.begin(), files.end());

@@ -65,7 +65,10 @@ const LoadCase load_cases[] = {
      read_failed},
     {"header that decodes to 632 bytes", [] { return sample_replay().header_decoded_length(632).bytes(); }, corrupted},
     {"header that decodes to 634 bytes", [] { return sample_replay().header_decoded_length(634).bytes(); }, corrupted},
-    {"header that is no compressed data", [] { return sample_replay().packed_header({0x07, 0x04, 0x12, 0x34, 0x56}).bytes(); },
+    {"header that is no compressed data",
+     [] {
+         return sample_replay().packed_header({0x07, 0x04, 0x12, 0x34, 0x56}).bytes();
+     },
      corrupted},
     {"undecodable header in a file that ends behind it",
      [] {
@@ -86,8 +89,10 @@ const LoadCase load_cases[] = {
      },
      loads},
     {"chunk count 0", [] { return sample_replay().chunk_count(0).bytes(); }, corrupted},
-    {"chunk count larger than the chunks in the file", [] { return sample_replay().chunk_count(4).bytes(); }, read_failed},
-    {"chunk count smaller than the chunks in the file", [] { return sample_replay().chunk_count(2).bytes(); }, corrupted},
+    {"chunk count larger than the chunks in the file", [] { return sample_replay().chunk_count(4).bytes(); },
+     read_failed},
+    {"chunk count smaller than the chunks in the file", [] { return sample_replay().chunk_count(2).bytes(); },
+     corrupted},
     {"file ends inside a chunk's length",
      [] {
          const ReplayBuilder builder = sample_replay();
@@ -148,13 +153,14 @@ const LoadCase load_cases[] = {
      [] { return sample_replay().command_size(static_cast<std::uint32_t>(sample_commands().size() - 10)).bytes(); },
      corrupted},
     {"chunk beyond a complete command section",
-     [] { return sample_replay().extra_chunk(dcl_compress(std::vector<std::uint8_t>(10, 0x41))).bytes(); },
-     corrupted},
+     [] { return sample_replay().extra_chunk(dcl_compress(std::vector<std::uint8_t>(10, 0x41))).bytes(); }, corrupted},
     {"empty chunk beyond a complete command section", [] { return sample_replay().extra_chunk({}).bytes(); }, loads},
-    {"bytes behind the last chunk", [] { return sample_replay().trailing(std::vector<std::uint8_t>(5000, 0xEE)).bytes(); },
-     loads},
+    {"bytes behind the last chunk",
+     [] { return sample_replay().trailing(std::vector<std::uint8_t>(5000, 0xEE)).bytes(); }, loads},
     {"player number 8 in the command stream",
-     [] { return sample_replay().commands(CommandBlocks().block(1, {0x00, 0x18}).block(2, {0x08, 0x18}).bytes()).bytes(); },
+     [] {
+         return sample_replay().commands(CommandBlocks().block(1, {0x00, 0x18}).block(2, {0x08, 0x18}).bytes()).bytes();
+     },
      corrupted},
 };
 
@@ -203,7 +209,9 @@ TEST(ReplayLoad, ChunkingAndCompressionDoNotChangeTheResult)
              b.chunks(chunks);
          }},
         {"compressed chunks then a plain last chunk",
-         [&](ReplayBuilder& b) { b.chunks({{8192, Storage::compressed}, {size - 8192, Storage::plain}}); }},
+         [&](ReplayBuilder& b) {
+             b.chunks({{8192, Storage::compressed}, {size - 8192, Storage::plain}});
+         }},
         {"coded literals, dictionary 1024", [](ReplayBuilder& b) { b.compression(dcl_ascii, 1024); }},
         {"coded literals, dictionary 2048", [](ReplayBuilder& b) { b.compression(dcl_ascii, 2048); }},
         {"plain literals, dictionary 1024", [](ReplayBuilder& b) { b.compression(dcl_binary, 1024); }},
@@ -234,7 +242,8 @@ TEST(ReplayLoad, PrefixesAreKeptAsRead)
     ASSERT_EQ(load_result(replay, file), loads);
     EXPECT_TRUE(std::equal(replay.file_prefix.begin(), replay.file_prefix.end(), file.begin()));
     const auto command_prefix_at = static_cast<std::ptrdiff_t>(builder.layout().command_prefix_at);
-    EXPECT_TRUE(std::equal(replay.command_prefix.begin(), replay.command_prefix.end(), file.begin() + command_prefix_at));
+    EXPECT_TRUE(
+        std::equal(replay.command_prefix.begin(), replay.command_prefix.end(), file.begin() + command_prefix_at));
     EXPECT_EQ(replay.file_prefix[0], 0xA0);
     EXPECT_EQ(replay.command_prefix[16], 0x40);
     EXPECT_EQ(replay.packed_header_length(), static_cast<std::uint32_t>(command_prefix_at - 28));
@@ -288,11 +297,13 @@ TEST(ReplayLoad, BytesBehindTheLastChunkDoNotMatter)
     Replay plain;
     Replay with_trailer;
     ASSERT_EQ(load_result(plain, sample_replay().bytes()), loads);
-    ASSERT_EQ(load_result(with_trailer, sample_replay().trailing({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x08, 0x10}).bytes()), loads);
+    ASSERT_EQ(load_result(with_trailer, sample_replay().trailing({0xFF, 0xFF, 0xFF, 0xFF, 0x00, 0x08, 0x10}).bytes()),
+              loads);
     EXPECT_EQ(plain.header.bytes, with_trailer.header.bytes);
     EXPECT_EQ(plain.command_prefix, with_trailer.command_prefix);
     ASSERT_EQ(plain.command_data.size(), with_trailer.command_data.size());
-    EXPECT_TRUE(std::equal(plain.command_data.span().begin(), plain.command_data.span().end(), with_trailer.command_data.data()));
+    EXPECT_TRUE(std::equal(plain.command_data.span().begin(), plain.command_data.span().end(),
+                           with_trailer.command_data.data()));
     EXPECT_EQ(plain.actions.size(), with_trailer.actions.size());
 }
 
@@ -302,8 +313,11 @@ TEST(ReplayLoad, ASecondLoadDiscardsTheFirstReplay)
     ASSERT_EQ(load_result(replay, sample_replay().bytes()), loads);
     const std::size_t capacity = replay.actions.capacity();
 
-    const std::vector<std::uint8_t> second =
-        ReplayBuilder().game_name("Second").player(3, "Carol").commands(CommandBlocks().block(9, {0x03, 0x36}).bytes()).bytes();
+    const std::vector<std::uint8_t> second = ReplayBuilder()
+                                                 .game_name("Second")
+                                                 .player(3, "Carol")
+                                                 .commands(CommandBlocks().block(9, {0x03, 0x36}).bytes())
+                                                 .bytes();
     ASSERT_EQ(load_result(replay, second), loads);
     EXPECT_EQ(replay.header.game_name(), "Second");
     EXPECT_EQ(replay.players(), std::vector<int>{3});
