@@ -385,7 +385,8 @@ GroupTable build_groups(std::span<Action* const> actions, const Replay& replay)
 void mark_buildings(const GroupTable& groups, std::span<Action* const> actions, std::uint8_t race)
 {
     constexpr std::uint32_t none = 0xFFFFFFFFu;
-    std::vector<bool> known(groups.size(), false);
+    // Bytes rather than packed bits: the flag of a group is read and written at every action.
+    std::vector<std::uint8_t> known(groups.size(), 0);
     // A Zerg building shows itself by having larvae hatched from it three times.
     std::vector<std::uint32_t> hatch_count(groups.size(), 0);
     // The actions of each group chained from the latest back, so that the walk back over a
@@ -403,18 +404,18 @@ void mark_buildings(const GroupTable& groups, std::span<Action* const> actions, 
         if (known[g]) {
             // A lifted building flies until a Train or the like shows it again.
             if (lift)
-                known[g] = false;
-            action.building_selected = known[g] ? 1 : 0;
+                known[g] = 0;
+            action.building_selected = known[g];
             continue;
         }
 
         if (reveals_building(action)) {
-            known[g] = true;
+            known[g] = 1;
         } else if (race == 0 && is_selection(action) && groups[action.group].units.size() == 1 &&
                    i + 2 < actions.size() && is_selection(*actions[i + 1]) &&
                    actions[i + 2]->opcode == opcode::hatch) {
             if (++hatch_count[g] == 3)
-                known[g] = true;
+                known[g] = 1;
         }
 
         if (known[g]) {
@@ -428,7 +429,7 @@ void mark_buildings(const GroupTable& groups, std::span<Action* const> actions, 
         }
 
         if (lift)
-            known[g] = false;
+            known[g] = 0;
     }
 }
 
