@@ -97,15 +97,13 @@ constexpr PassSet all_passes = 0x1Fu;
 // destination and repetition passes read every action (any action between two others parts
 // them); the hotkey pass reads only Hotkey actions, which only the idle-selection and repetition
 // passes take away (Hotkey Selects); the unit-queue pass reads only Trains, which only it takes
-// away. It alone may see its own reasons: a refused Train still let old completions go from the
-// queues it tried, which later Trains let go anyway when the frames never go back, but not when
-// they do.
-PassSet affected_by(Pass pass, bool frames_in_order)
+// away.
+PassSet affected_by(Pass pass)
 {
     constexpr PassSet readers_of_all = bit(Pass::idle_selections) | bit(Pass::destinations) | bit(Pass::repeats);
     switch (pass) {
     case Pass::unit_queues:
-        return readers_of_all | (frames_in_order ? 0 : bit(Pass::unit_queues));
+        return readers_of_all;
     case Pass::idle_selections:
     case Pass::repeats:
         return (readers_of_all | bit(Pass::hotkey_assigns)) & ~bit(pass);
@@ -308,16 +306,15 @@ void Replay::analyse_actions()
         items.clear();
         for (Action* action : list)
             items.emplace_back(*action);
-        const bool frames_in_order =
-            std::is_sorted(items.begin(), items.end(),
-                           [](const PassAction& a, const PassAction& b) { return a.frame < b.frame; });
         PassState state;
         // A reason given by one pass takes its action out of what the next passes see, so they
         // can find what they could not before; the passes go round in their order until none finds
         // anything. Run again right after itself, a pass finds nothing new: an action it
-        // invalidated stays out of its walk as though it had been absent from the start. So a pass
-        // is run only once another pass took away an action that it reads; skipping the others
-        // leaves every result and its order as they would be.
+        // invalidated stays out of its walk as though it had been absent from the start (a refused
+        // Train changed no queue: it is refused only when five completions remain after the old
+        // ones left, and a queue holds at most five, so none left). So a pass is run only once
+        // another pass took away an action that it reads; skipping the others leaves every result
+        // and its order as they would be.
         PassSet stale = all_passes;
         while (stale != 0) {
             for (const Pass pass : pass_order) {
@@ -327,7 +324,7 @@ void Replay::analyse_actions()
                 state.changed = false;
                 run(pass, items, groups, state);
                 if (state.changed)
-                    stale |= affected_by(pass, frames_in_order);
+                    stale |= affected_by(pass);
             }
             // Every pass skips invalidated actions as if they were absent, so the next round can
             // do without them.

@@ -7,7 +7,9 @@
 #include <set>
 #include <vector>
 
+#include "analysis/classification.h"
 #include "analysis/game_summary.h"
+#include "analysis/selection_groups.h"
 #include "replay/replay.h"
 
 namespace vantora {
@@ -69,6 +71,53 @@ TEST(LegacyReplays, AnalysisHoldsItsInvariantsOnRealGames)
             EXPECT_LE(player.effective_actions, player.counted_actions);
             EXPECT_LE(player.counted_actions, player.total_actions);
         }
+    }
+}
+
+// The classification skips passes that cannot find anything new; every reason and its order must be
+// what whole sweeps of all five passes, repeated until one finds nothing, give.
+TEST(LegacyReplays, ClassificationEqualsWholeSweepsUntilNothingChanges)
+{
+    const std::vector<std::filesystem::path> files = legacy_replays();
+    if (files.empty())
+        GTEST_SKIP() << "no replays in " << VANTORA_REPLAYS_DIR << "/legacy";
+
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        std::ifstream stream(file, std::ios::binary);
+        Replay replay;
+        ASSERT_NO_THROW(replay.load(stream));
+        replay.analyse_actions();
+        std::vector<std::pair<std::uint8_t, std::uint32_t>> analysed;
+        for (Action& action : replay.actions) {
+            analysed.emplace_back(action.reason, action.reason_order);
+            action.reason = 0;
+            action.reason_order = 0;
+        }
+
+        for (int slot = 0; slot < 8; ++slot) {
+            const std::vector<Action*> list = replay.player_actions(slot);
+            const GroupTable groups = build_groups(list, replay);
+            std::vector<PassAction> items;
+            for (Action* action : list)
+                items.emplace_back(*action);
+            PassState state;
+            do {
+                state.changed = false;
+                check_unit_queues(items, groups, state);
+                check_idle_selections(items, state);
+                check_hotkey_assigns(items, state);
+                check_destinations(items, state);
+                check_repeats(items, state);
+            } while (state.changed);
+        }
+
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < replay.actions.size(); ++i) {
+            const Action& action = replay.actions[i];
+            differing += analysed[i] != std::pair{action.reason, action.reason_order} ? 1 : 0;
+        }
+        EXPECT_EQ(differing, 0u);
     }
 }
 
