@@ -1,15 +1,9 @@
 #include "tests/support/replay_builder.h"
 
 #include <algorithm>
-#include <cstring>
 #include <stdexcept>
 
-extern "C" {
-// The reference compressor of the test-only library.
-unsigned int implode(unsigned int (*read)(char* buffer, unsigned int* size, void* param),
-                     void (*write)(char* buffer, unsigned int* size, void* param), char* work_area,
-                     void* param, unsigned int* type, unsigned int* dictionary_size);
-}
+#include "tests/platform/reference_dcl.h"
 
 namespace vantora::test {
 namespace {
@@ -34,28 +28,9 @@ void append_u32(std::vector<std::uint8_t>& bytes, std::uint32_t value)
 
 std::vector<std::uint8_t> dcl_compress(std::span<const std::uint8_t> data, unsigned mode, unsigned dictionary_size)
 {
-    struct Streams {
-        std::span<const std::uint8_t> input;
-        std::vector<std::uint8_t> output;
-    } streams{data, {}};
-    auto read = [](char* buffer, unsigned int* size, void* param) -> unsigned int {
-        auto& s = *static_cast<Streams*>(param);
-        const auto n = static_cast<unsigned int>(std::min<std::size_t>(*size, s.input.size()));
-        if (n != 0)
-            std::memcpy(buffer, s.input.data(), n);
-        s.input = s.input.subspan(n);
-        return n;
-    };
-    auto write = [](char* buffer, unsigned int* size, void* param) {
-        auto& s = *static_cast<Streams*>(param);
-        s.output.insert(s.output.end(), buffer, buffer + *size);
-    };
-    std::vector<char> work_area(64 * 1024);  // the compressor needs about 35 KiB
-    unsigned int type = mode;
-    unsigned int dictionary = dictionary_size;
-    if (implode(read, write, work_area.data(), &streams, &type, &dictionary) != 0)
-        throw std::runtime_error("reference compressor failed");
-    return streams.output;
+    // The reference coder's reader copies even zero bytes, so an empty input must still point somewhere.
+    static constexpr std::uint8_t nothing = 0;
+    return reference_implode(data.empty() ? std::span<const std::uint8_t>(&nothing, 0) : data, mode, dictionary_size);
 }
 
 ReplayBuilder::ReplayBuilder()
