@@ -1,79 +1,26 @@
-// The analysis of a replay (classification, local rates, summary) against its load, per replay of
-// the classic corpus held in memory. The analysis should cost no more than the load.
+// The analysis of a replay (classification, local rates, summary), per replay of the classic corpus
+// held in memory; compare its per_replay figure with BM_ReplayLoad's of the same run. The analysis
+// should cost no more than the load.
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
+#include <istream>
 #include <memory>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "analysis/game_summary.h"
+#include "bench/corpus.h"
 #include "replay/replay.h"
 
 namespace {
 
-// The file bytes of every classic replay, read once.
-const std::vector<std::string>& corpus_files()
-{
-    static const auto files = [] {
-        std::vector<std::filesystem::path> paths;
-        std::error_code error;
-        const std::filesystem::path folder = std::filesystem::path(VANTORA_REPLAYS_DIR) / "legacy";
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-            if (entry.path().extension() == ".rep")
-                paths.push_back(entry.path());
-        }
-        std::sort(paths.begin(), paths.end());
-        std::vector<std::string> contents;
-        for (const auto& path : paths) {
-            std::ifstream stream(path, std::ios::binary);
-            contents.emplace_back(std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>());
-        }
-        return contents;
-    }();
-    return files;
-}
-
-void load(vantora::Replay& replay, const std::string& bytes)
-{
-    std::istringstream stream(bytes, std::ios::binary);
-    replay.load(stream);
-}
-
-// Seconds per replay, from the number of replays one iteration handles.
-void count_replays(benchmark::State& state, std::size_t replays)
-{
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * replays));
-    state.counters["per_replay"] = benchmark::Counter(static_cast<double>(replays),
-                                                      benchmark::Counter::kIsIterationInvariantRate |
-                                                          benchmark::Counter::kInvert);
-}
-
-void BM_ReplayLoadPerReplay(benchmark::State& state)
-{
-    const auto& files = corpus_files();
-    if (files.empty()) {
-        state.SkipWithError("no replay corpus");
-        return;
-    }
-    vantora::Replay replay;
-    for (auto _ : state) {
-        for (const std::string& bytes : files) {
-            load(replay, bytes);
-            benchmark::DoNotOptimize(replay.actions.data());
-        }
-    }
-    count_replays(state, files.size());
-}
+using vantora::bench::legacy_files;
+using vantora::bench::MemoryBuffer;
 
 void BM_AnalysisPerReplay(benchmark::State& state)
 {
-    const auto& files = corpus_files();
+    const auto& files = legacy_files();
     if (files.empty()) {
         state.SkipWithError("no replay corpus");
         return;
@@ -81,7 +28,9 @@ void BM_AnalysisPerReplay(benchmark::State& state)
     std::vector<std::unique_ptr<vantora::Replay>> replays;
     for (const std::string& bytes : files) {
         replays.push_back(std::make_unique<vantora::Replay>());
-        load(*replays.back(), bytes);
+        MemoryBuffer buffer(bytes);
+        std::istream stream(&buffer);
+        replays.back()->load(stream);
     }
     for (auto _ : state) {
         for (auto& replay : replays) {
@@ -91,10 +40,12 @@ void BM_AnalysisPerReplay(benchmark::State& state)
             benchmark::DoNotOptimize(summary);
         }
     }
-    count_replays(state, replays.size());
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * replays.size()));
+    state.counters["per_replay"] = benchmark::Counter(static_cast<double>(replays.size()),
+                                                      benchmark::Counter::kIsIterationInvariantRate |
+                                                          benchmark::Counter::kInvert);
 }
 
 }  // namespace
 
-BENCHMARK(BM_ReplayLoadPerReplay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_AnalysisPerReplay)->Unit(benchmark::kMillisecond);

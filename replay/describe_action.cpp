@@ -94,7 +94,7 @@ std::size_t bytes_read_by_wording(std::uint8_t opcode)
 std::string describe_action(const Action& action, int game_version)
 {
     const Params p(action.params);
-    std::string name(std::string_view(command_names[action.opcode]));
+    std::string name{command_names[action.opcode]};
     const std::size_t needed = bytes_read_by_wording(action.opcode);
     if (needed == 0 || !p.has(needed))
         return raw_form(std::move(name), action.param_length, p);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -14,6 +13,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "tests/cli/cli_run.h"
 #include "tests/support/replay_builder.h"
 
 namespace vantora::test {
@@ -21,12 +21,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
-
-struct CliRun {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
 
 class InfoCommand : public ::testing::Test {
 protected:
@@ -66,23 +60,7 @@ protected:
         return builder;
     }
 
-    CliRun run(const std::string& arguments) const
-    {
-        const fs::path err = folder_ / "stderr.txt";
-        const std::string command = std::string(VANTORA_CLI) + " info " + arguments + " 2>'" + err.string() + "'";
-        CliRun result;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return result;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            result.out.append(buffer, n);
-        const int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        std::ifstream in(err);
-        result.err.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        return result;
-    }
+    CliRun run(const std::string& arguments) const { return run_cli("info " + arguments, folder_); }
 
     static std::vector<json> json_lines(const std::string& text)
     {

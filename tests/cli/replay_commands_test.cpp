@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,6 +19,7 @@
 #include "replay/names.h"
 #include "replay/replay.h"
 #include "tests/analysis/command_builder.h"
+#include "tests/cli/cli_run.h"
 #include "tests/support/replay_builder.h"
 #include "views/statistics_report.h"
 
@@ -29,17 +29,8 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
-struct Outcome {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string read_file(const fs::path& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-}
+using test::CliRun;
+using test::run_cli;
 
 std::vector<std::string> lines_of(const std::string& text)
 {
@@ -126,22 +117,7 @@ protected:
         return replay;
     }
 
-    static Outcome run(const std::string& arguments)
-    {
-        const fs::path err = *folder_ / "stderr.txt";
-        const std::string command = std::string(VANTORA_CLI) + " " + arguments + " 2>'" + err.string() + "'";
-        Outcome result;
-        FILE* pipe = popen(command.c_str(), "r");
-        if (pipe == nullptr)
-            return result;
-        char buffer[4096];
-        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;)
-            result.out.append(buffer, n);
-        const int status = pclose(pipe);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-        result.err = read_file(err);
-        return result;
-    }
+    static CliRun run(const std::string& arguments) { return run_cli(arguments, *folder_); }
 
     static fs::path* folder_;
 };
@@ -181,7 +157,7 @@ TEST_F(ReplayCommands, ExitStatusAndMessages)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.arguments);
-        const Outcome result = run(c.arguments);
+        const CliRun result = run(c.arguments);
         EXPECT_EQ(result.status, c.status);
         EXPECT_EQ(result.err.substr(0, c.err_starts.size()), c.err_starts);
         if (c.err_starts.empty()) {
@@ -197,7 +173,7 @@ TEST_F(ReplayCommands, HelpGoesToStandardOutput)
 {
     for (const char* command : {"report", "summary", "actions", "stats"}) {
         SCOPED_TRACE(command);
-        const Outcome result = run(std::string(command) + " --help");
+        const CliRun result = run(std::string(command) + " --help");
         EXPECT_EQ(result.status, 0);
         EXPECT_EQ(result.out.rfind(std::string("usage: vantora-cli ") + command, 0), 0u) << result.out;
         EXPECT_EQ(result.err, "");
@@ -206,7 +182,7 @@ TEST_F(ReplayCommands, HelpGoesToStandardOutput)
 
 TEST_F(ReplayCommands, ReportIsExactlyTheStatisticsReport)
 {
-    const Outcome result = run("report '" + game_path() + "'");
+    const CliRun result = run("report '" + game_path() + "'");
     ASSERT_EQ(result.status, 0);
     const std::string expected = build_statistics_report(opened_game());
     EXPECT_EQ(result.out, expected);
@@ -215,7 +191,7 @@ TEST_F(ReplayCommands, ReportIsExactlyTheStatisticsReport)
 
 TEST_F(ReplayCommands, SummaryJsonHasOneObjectPerFile)
 {
-    const Outcome result = run("summary --json '" + game_path() + "' '" + missing_path() + "'");
+    const CliRun result = run("summary --json '" + game_path() + "' '" + missing_path() + "'");
     EXPECT_EQ(result.status, 1);
     const auto lines = lines_of(result.out);
     ASSERT_EQ(lines.size(), 2u);
@@ -260,7 +236,7 @@ TEST_F(ReplayCommands, SummaryJsonHasOneObjectPerFile)
 
 TEST_F(ReplayCommands, SummaryTextIsATablePerFile)
 {
-    const Outcome result = run("summary '" + game_path() + "'");
+    const CliRun result = run("summary '" + game_path() + "'");
     ASSERT_EQ(result.status, 0);
     const auto lines = lines_of(result.out);
     ASSERT_EQ(lines.size(), 4u) << result.out;
@@ -353,7 +329,7 @@ TEST_F(ReplayCommands, ActionsTextShowsTheSevenColumnsOfOnePlayer)
 TEST_F(ReplayCommands, StatsJsonIsTheTwoTablesInTheirOrder)
 {
     const Replay replay = opened_game();
-    const Outcome result = run("stats --json --player 1 '" + game_path() + "'");
+    const CliRun result = run("stats --json --player 1 '" + game_path() + "'");
     ASSERT_EQ(result.status, 0);
     const auto lines = lines_of(result.out);
     ASSERT_EQ(lines.size(), 1u);

@@ -1,0 +1,64 @@
+#pragma once
+
+// The classic replays, read once into memory, and a stream over bytes in memory, shared by the
+// benchmarks so that the figures they are compared by come from the same inputs.
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <istream>
+#include <iterator>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+namespace vantora::bench {
+
+// The file bytes of every replay of the classic folder, in path order; empty without the corpus.
+inline const std::vector<std::string>& legacy_files()
+{
+    static const std::vector<std::string> files = [] {
+        std::vector<std::filesystem::path> paths;
+        std::error_code error;
+        const std::filesystem::path folder = std::filesystem::path(VANTORA_REPLAYS_DIR) / "legacy";
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+            paths.push_back(entry.path());
+        std::sort(paths.begin(), paths.end());
+        std::vector<std::string> bytes;
+        for (const auto& path : paths) {
+            std::ifstream in(path, std::ios::binary);
+            bytes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+        }
+        return bytes;
+    }();
+    return files;
+}
+
+// A read-only stream buffer over bytes held in memory, so that no copy of the file is timed.
+class MemoryBuffer : public std::streambuf {
+public:
+    explicit MemoryBuffer(const std::string& bytes)
+    {
+        char* begin = const_cast<char*>(bytes.data());  // only ever read
+        setg(begin, begin, begin + bytes.size());
+    }
+
+protected:
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode) override
+    {
+        const off_type base = direction == std::ios_base::beg   ? 0
+                              : direction == std::ios_base::cur ? gptr() - eback()
+                                                                : egptr() - eback();
+        const off_type target = base + offset;
+        if (target < 0 || target > egptr() - eback())
+            return pos_type(off_type(-1));
+        setg(eback(), eback() + target, egptr());
+        return pos_type(target);
+    }
+    pos_type seekpos(pos_type position, std::ios_base::openmode mode) override
+    {
+        return seekoff(off_type(position), std::ios_base::beg, mode);
+    }
+};
+
+}  // namespace vantora::bench
