@@ -24,6 +24,12 @@ public:
         return bytes_[at];
     }
 
+    std::uint16_t u16(std::size_t at) const
+    {
+        require(at, 2);
+        return static_cast<std::uint16_t>(bytes_[at] | bytes_[at + 1] << 8);
+    }
+
     std::uint32_t u32(std::size_t at) const
     {
         require(at, 4);

@@ -8,9 +8,6 @@
 namespace vantora {
 namespace {
 
-constexpr int corrupted = 3;
-constexpr int out_of_memory = 4;
-
 // Parameter bytes of each opcode. The three selection commands carry a unit count n first and
 // then n two-byte tags; every opcode not listed ends its block.
 constexpr std::int16_t unlisted = -1;
@@ -58,9 +55,9 @@ try {
     const PlayerMap slots = player_map(header);
     const ByteReader data(command_data.span());
     const std::size_t size = data.size();
-    // Typical replays hold a command per 8 bytes or more, so this one allocation usually suffices.
-    if (actions.capacity() < size / 8)
-        actions.reserve(size / 8);
+    // Typical replays hold a command per 8 bytes or more, so this one allocation usually suffices;
+    // storage that is already larger is kept.
+    actions.reserve(size / 8);
 
     Action record;  // every analysis field at its "not analysed" value
     std::size_t p = 0;
@@ -80,7 +77,7 @@ try {
         const std::uint8_t opcode = data.u8(p + 1);
         p += command_header_size;
         if (player >= slots.size())
-            throw E(corrupted);
+            throw E(E::corrupted);
 
         const std::int16_t listed_length = parameter_lengths[opcode];
         if (listed_length == unlisted) {
@@ -108,7 +105,7 @@ try {
         remaining = static_cast<std::uint8_t>(remaining - command_header_size - length);  // wraps on purpose
     } while (p < size);
 } catch (const std::bad_alloc&) {
-    throw E(out_of_memory);
+    throw E(E::out_of_memory);
 }
 
 }  // namespace vantora

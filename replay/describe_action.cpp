@@ -1,33 +1,17 @@
 #include "replay/describe_action.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <span>
 #include <string_view>
 
+#include "replay/byte_reader.h"
 #include "replay/names.h"
 
 namespace vantora {
 
 namespace {
-
-// Bounded view of one command's parameter bytes; callers check has() before reading.
-class Params {
-public:
-    explicit Params(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
-
-    bool has(std::size_t count) const { return count <= bytes_.size(); }
-    std::size_t size() const { return bytes_.size(); }
-    std::uint8_t u8(std::size_t at) const { return bytes_[at]; }
-    std::uint16_t u16(std::size_t at) const
-    {
-        return static_cast<std::uint16_t>(bytes_[at] | (bytes_[at + 1] << 8));
-    }
-    std::int16_t s16(std::size_t at) const { return static_cast<std::int16_t>(u16(at)); }
-
-private:
-    std::span<const std::uint8_t> bytes_;
-};
 
 void append_hex(std::string& out, std::uint8_t byte)
 {
@@ -37,100 +21,111 @@ void append_hex(std::string& out, std::uint8_t byte)
     out += digits[byte & 0x0F];
 }
 
+// A name table's entry as a string, for joining with +.
+std::string text(std::string_view entry)
+{
+    return std::string(entry);
+}
+
 std::string shift_suffix(std::uint8_t queued)
 {
     return queued != 0 ? ", SHIFT" : "";
 }
 
-std::string point(const Params& p)
+std::string coordinate(const ByteReader& p, std::size_t at)
 {
-    return "(x = " + std::to_string(p.s16(0)) + ", y = " + std::to_string(p.s16(2)) + ")";
+    return std::to_string(static_cast<std::int16_t>(p.u16(at)));
+}
+
+std::string point(const ByteReader& p)
+{
+    return "(x = " + coordinate(p, 0) + ", y = " + coordinate(p, 2) + ")";
 }
 
 // The name, then the command's own bytes in hex. Only the bytes inside the command data are
 // shown, so a command cut off by the end of the data shows what it has.
-std::string raw_form(std::string name, std::uint8_t param_length, const Params& p)
+std::string raw_form(std::string name, std::uint8_t param_length, std::span<const std::uint8_t> params)
 {
-    const std::size_t count = p.has(param_length) ? param_length : p.size();
+    const std::size_t count = std::min<std::size_t>(param_length, params.size());
     if (count == 0)
         return name;
     name += " -- params (hex):";
     for (std::size_t i = 0; i < count; ++i)
-        append_hex(name, p.u8(i));
+        append_hex(name, params[i]);
     return name;
 }
 
 // "Select[n]" and the unit tags, two bytes each after the count. With n of 128 or more the tags
 // run past param_length (which wrapped in 8 bits); they are still listed, up to the end of the data.
-std::string selection(std::string name, const Params& p)
+std::string selection(std::string name, const ByteReader& p)
 {
     const unsigned count = p.u8(0);
     name += '[' + std::to_string(count) + ']';
-    for (unsigned i = 0; i < count && p.has(3 + 2 * std::size_t{i}); ++i) {
+    for (std::size_t i = 0; i < count && p.fits(1 + 2 * i, 2); ++i) {
         name += ' ';
-        name += std::to_string(p.u16(1 + 2 * std::size_t{i}));
+        name += std::to_string(p.u16(1 + 2 * i));
     }
     return name;
-}
-
-// Parameter bytes each special wording reads; a command with fewer is worded raw.
-std::size_t bytes_read_by_wording(std::uint8_t opcode)
-{
-    switch (opcode) {
-    case 0x09: case 0x0A: case 0x0B: return 1;
-    case 0x0C: return 6;
-    case 0x13: return 2;
-    case 0x14: return 9;
-    case 0x15: return 10;
-    case 0x1F: case 0x23: case 0x35: return 1;
-    case 0x30: case 0x32: return 1;
-    case 0x58: return 4;
-    default: return 0;
-    }
 }
 
 }  // namespace
 
 std::string describe_action(const Action& action, int game_version)
 {
-    const Params p(action.params);
+    const ByteReader p(action.params);
     std::string name{command_names[action.opcode]};
-    const std::size_t needed = bytes_read_by_wording(action.opcode);
-    if (needed == 0 || !p.has(needed))
-        return raw_form(std::move(name), action.param_length, p);
-
-    auto text = [](auto entry) { return std::string(std::string_view(entry)); };
+    // Each wording first makes sure the bytes it reads are there; a command too short for its
+    // wording falls through to the raw form, like every command without one.
     switch (action.opcode) {
     case 0x09:
     case 0x0A:
     case 0x0B:
-        return selection(std::move(name), p);
+        if (p.size() >= 1)
+            return selection(std::move(name), p);
+        break;
     case 0x0C:
-        return name + " - " + text(build_kind_names[p.u8(0)]) + " " + text(unittype_names[p.u8(5)]) + " (" +
-               std::to_string(p.s16(1)) + ", " + std::to_string(p.s16(3)) + ")";
+        if (p.size() >= 6)
+            return name + " - " + text(build_kind_names[p.u8(0)]) + " " + text(unittype_names[p.u8(5)]) + " (" +
+                   coordinate(p, 1) + ", " + coordinate(p, 3) + ")";
+        break;
     case 0x13:
-        return name + " " + text(hotkey_names[p.u8(0)]) + ", " + std::to_string(p.u8(1));
+        if (p.size() >= 2)
+            return name + " " + text(hotkey_names[p.u8(0)]) + ", " + std::to_string(p.u8(1));
+        break;
     case 0x14:
+        if (p.size() < 9)
+            break;
         // Games from version 112 on turn a right-click with a building selected into a rally point.
         if (action.building_selected != 0 && game_version > 111)
             return text(order_names[40]) + " (Right Click) @ " + point(p) + shift_suffix(p.u8(8));
         return name + " @ " + point(p) + shift_suffix(p.u8(8));
     case 0x15:
-        return text(order_names[p.u8(8)]) + " @ " + point(p) + shift_suffix(p.u8(9));
+        if (p.size() >= 10)
+            return text(order_names[p.u8(8)]) + " @ " + point(p) + shift_suffix(p.u8(9));
+        break;
     case 0x1F:
     case 0x23:
     case 0x35:
         // A unit type is 16 bits; only its low byte names the unit.
-        return name + " " + text(unittype_names[p.u8(0)]);
+        if (p.size() >= 1)
+            return name + " " + text(unittype_names[p.u8(0)]);
+        break;
     case 0x30:
-        return name + " " + text(tech_names[p.u8(0)]);
+        if (p.size() >= 1)
+            return name + " " + text(tech_names[p.u8(0)]);
+        break;
     case 0x32:
-        return name + " - " + text(upgrade_names[p.u8(0)]);
+        if (p.size() >= 1)
+            return name + " - " + text(upgrade_names[p.u8(0)]);
+        break;
     case 0x58:
-        return name + " @ " + point(p);
+        if (p.size() >= 4)
+            return name + " @ " + point(p);
+        break;
     default:
-        return raw_form(std::move(name), action.param_length, p);
+        break;
     }
+    return raw_form(std::move(name), action.param_length, action.params);
 }
 
 }  // namespace vantora

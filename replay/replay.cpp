@@ -17,17 +17,17 @@ constexpr std::int32_t last_111_creation_time = 1108761883;
 const char* error_message(int code)
 {
     switch (code) {
-    case 0:
+    case Replay::E::write_failed:
         return "fwrite() failed";
-    case 1:
+    case Replay::E::read_failed:
         return "fread() failed";
-    case 2:
+    case Replay::E::seek_failed:
         return "fseek() failed";
-    case 3:
+    case Replay::E::corrupted:
         return "Corrupted file";
-    case 4:
+    case Replay::E::out_of_memory:
         return "Out of memory";
-    case 5:
+    case Replay::E::cannot_access:
         return "Can't access file";
     default:
         return "Unknown error";

@@ -23,6 +23,15 @@ public:
     // The one error of reading a replay. It is built from an error code and keeps only the message.
     class E : public std::exception {
     public:
+        // The error codes; a load never raises write_failed or seek_failed, and any other code
+        // reads "Unknown error".
+        static constexpr int write_failed = 0;
+        static constexpr int read_failed = 1;
+        static constexpr int seek_failed = 2;
+        static constexpr int corrupted = 3;
+        static constexpr int out_of_memory = 4;
+        static constexpr int cannot_access = 5;
+
         explicit E(int code);
         const char* what() const noexcept override { return message_.c_str(); }
         const std::string& message() const { return message_; }

@@ -3,16 +3,11 @@
 #include <new>
 
 #include "platform/dcl_decompress.h"
+#include "replay/byte_reader.h"
 #include "replay/replay.h"
 
 namespace vantora {
 namespace {
-
-// Error codes of Replay::E raised by a load.
-constexpr int read_failed = 1;
-constexpr int corrupted = 3;
-constexpr int out_of_memory = 4;
-constexpr int cannot_access = 5;
 
 // A compressed chunk of the command section holds at most this many stored bytes.
 constexpr std::uint32_t max_compressed_chunk = 8192;
@@ -22,15 +17,14 @@ void read_exactly(std::istream& stream, std::uint8_t* into, std::uint32_t count)
     // A short read sets the stream's fail flag, so a file that ends early reports a failed read.
     stream.read(reinterpret_cast<char*>(into), static_cast<std::streamsize>(count));
     if (!stream || stream.gcount() != static_cast<std::streamsize>(count))
-        throw Replay::E(read_failed);
+        throw Replay::E(Replay::E::read_failed);
 }
 
 std::uint32_t read_u32(std::istream& stream)
 {
     std::array<std::uint8_t, 4> bytes;
     read_exactly(stream, bytes.data(), bytes.size());
-    return std::uint32_t{bytes[0]} | std::uint32_t{bytes[1]} << 8 | std::uint32_t{bytes[2]} << 16 |
-           std::uint32_t{bytes[3]} << 24;
+    return ByteReader(bytes).u32(0);
 }
 
 }  // namespace
@@ -46,21 +40,21 @@ void Replay::load(std::istream& stream)
 {
     reset();
     if (stream.fail())
-        throw E(cannot_access);
+        throw E(E::cannot_access);
     // A failure to seek shows up as a failed read just below.
     stream.seekg(0);
 
     read_exactly(stream, file_prefix.data(), file_prefix.size());
     const std::uint32_t header_length = packed_header_length();
     if (header_length > GameHeader::size)
-        throw E(corrupted);
+        throw E(E::corrupted);
     std::array<std::uint8_t, GameHeader::size> packed_header;
     read_exactly(stream, packed_header.data(), header_length);
     std::uint32_t written = 0;
     const int result =
         dcl_decompress(header.bytes.data(), written, packed_header.data(), header_length, GameHeader::size);
     if (result != 0 || written != GameHeader::size)
-        throw E(corrupted);
+        throw E(E::corrupted);
 
     read_exactly(stream, command_prefix.data(), command_prefix.size());
     const std::uint32_t size = command_size();
@@ -69,7 +63,7 @@ void Replay::load(std::istream& stream)
     try {
         command_data = ByteBuffer::zeroed(size);
     } catch (const std::bad_alloc&) {
-        throw E(out_of_memory);
+        throw E(E::out_of_memory);
     }
 
     // Each load has its own chunk buffer, so that loads on several threads never share one.
@@ -86,14 +80,14 @@ void Replay::load(std::istream& stream)
             continue;
         }
         if (stored > max_compressed_chunk)
-            throw E(corrupted);
+            throw E(E::corrupted);
         read_exactly(stream, chunk.data(), stored);
         if (dcl_decompress(command_data.data() + decoded, written, chunk.data(), stored, missing) != 0)
-            throw E(corrupted);
+            throw E(E::corrupted);
         decoded += written;
     }
     if (decoded != size)
-        throw E(corrupted);
+        throw E(E::corrupted);
 
     decode_commands();
     loaded = true;

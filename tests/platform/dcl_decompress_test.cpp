@@ -36,29 +36,31 @@ Bytes cut(Bytes bytes, std::size_t length)
     return bytes;
 }
 
+Bytes with_byte(Bytes bytes, std::size_t at, std::uint8_t value)
+{
+    bytes.at(at) = value;
+    return bytes;
+}
+
 TEST(DclDecompress, DecodesIntoTheOutputArea)
 {
-    const Bytes vector = {0x00, 0x04, 0x82, 0x24, 0x25, 0x8f, 0x80, 0x7f};
-    const Outcome exact = decompress(vector, 13);
+    const Outcome exact = decompress(known_vector, 13);
     EXPECT_EQ(exact.result, 0);
     EXPECT_EQ(exact.written, 13u);
-    EXPECT_EQ(std::string(exact.output.begin(), exact.output.end()), "AIAIAIAIAIAIA");
-    const Outcome roomy = decompress(vector, 8192);
+    EXPECT_EQ(std::string(exact.output.begin(), exact.output.end()), known_vector_output);
+    const Outcome roomy = decompress(known_vector, 8192);
     EXPECT_EQ(roomy.result, 0);
     EXPECT_EQ(roomy.written, 13u);
     // Bytes after the end-of-stream code are not looked at.
-    Bytes trailing = vector;
+    Bytes trailing = known_vector;
     trailing.insert(trailing.end(), {0xde, 0xad});
     EXPECT_EQ(decompress(trailing, 13).written, 13u);
 }
 
 TEST(DclDecompress, ReportsEveryFailureWithItsOwnCodeAndNothingWritten)
 {
-    const Bytes vector = {0x00, 0x04, 0x82, 0x24, 0x25, 0x8f, 0x80, 0x7f};
-    // The vector is 'A', 'I', then a copy of 11 bytes from 2 back (distance low bits 0001 in bits
-    // 3 to 6 of byte 5). Low bits 0010 ask for 3 back with only 2 bytes out.
-    Bytes too_far = vector;
-    too_far[5] = 0x97;
+    // Distance low bits 0010 in byte 5 ask for 3 back with only 2 bytes out.
+    const Bytes too_far = with_byte(known_vector, 5, 0x97);
     const Bytes text = reference_implode(dcl_sample("text"), reference_ascii, 4096);
     const Bytes big = reference_implode(dcl_sample("long mix"), reference_binary, 2048);
 
@@ -72,17 +74,17 @@ TEST(DclDecompress, ReportsEveryFailureWithItsOwnCodeAndNothingWritten)
         {"no input", {}, 100, dcl_truncated_input},
         {"half a header", {0x00}, 100, dcl_truncated_input},
         {"header only", {0x00, 0x04}, 100, dcl_truncated_input},
-        {"vector cut inside the copy", cut(vector, 5), 100, dcl_truncated_input},
-        {"vector cut inside the end code", cut(vector, 7), 100, dcl_truncated_input},
+        {"vector cut inside the copy", cut(known_vector, 5), 100, dcl_truncated_input},
+        {"vector cut inside the end code", cut(known_vector, 7), 100, dcl_truncated_input},
         {"coded text cut in half", cut(text, text.size() / 2), 8192, dcl_truncated_input},
         {"coded text without its last byte", cut(text, text.size() - 1), 8192, dcl_truncated_input},
-        {"literal mode 2", {0x02, 0x04, 0x82, 0x24, 0x25, 0x8f, 0x80, 0x7f}, 100, dcl_bad_literal_mode},
-        {"literal mode 255", {0xff, 0x04, 0x82, 0x24, 0x25, 0x8f, 0x80, 0x7f}, 100, dcl_bad_literal_mode},
-        {"dictionary byte 3", {0x00, 0x03, 0x82, 0x24, 0x25, 0x8f, 0x80, 0x7f}, 100, dcl_bad_dictionary_size},
-        {"dictionary byte 7", {0x00, 0x07, 0x82, 0x24, 0x25, 0x8f, 0x80, 0x7f}, 100, dcl_bad_dictionary_size},
+        {"literal mode 2", with_byte(known_vector, 0, 0x02), 100, dcl_bad_literal_mode},
+        {"literal mode 255", with_byte(known_vector, 0, 0xff), 100, dcl_bad_literal_mode},
+        {"dictionary byte 3", with_byte(known_vector, 1, 0x03), 100, dcl_bad_dictionary_size},
+        {"dictionary byte 7", with_byte(known_vector, 1, 0x07), 100, dcl_bad_dictionary_size},
         {"distance too far back", too_far, 100, dcl_distance_too_far},
-        {"one byte over capacity", vector, 12, dcl_output_too_small},
-        {"no capacity", vector, 0, dcl_output_too_small},
+        {"one byte over capacity", known_vector, 12, dcl_output_too_small},
+        {"no capacity", known_vector, 0, dcl_output_too_small},
         // Once output has been handed over, a full output area wins over a later failure.
         {"overflow before truncation", cut(big, big.size() * 3 / 4), 100, dcl_output_too_small},
     };

@@ -15,13 +15,11 @@ namespace {
 
 TEST(DclExplode, DecodesTheKnownVector)
 {
-    const std::vector<std::uint8_t> stream = {0x00, 0x04, 0x82, 0x24, 0x25, 0x8f, 0x80, 0x7f};
-    const std::string expected = "AIAIAIAIAIAIA";
     for (std::uint32_t piece : {1u, 3u, 4096u}) {
         SCOPED_TRACE(piece);
-        const PiecewiseExplode run(stream, piece);
+        const PiecewiseExplode run(known_vector, piece);
         EXPECT_EQ(run.result, dcl_ok);
-        EXPECT_EQ(std::string(run.output.begin(), run.output.end()), expected);
+        EXPECT_EQ(std::string(run.output.begin(), run.output.end()), known_vector_output);
     }
 }
 

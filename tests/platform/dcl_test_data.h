@@ -15,6 +15,11 @@
 
 namespace vantora::test {
 
+// A stream made by hand: plain literals, dictionary byte 4; the literals 'A' and 'I', a copy of 11
+// bytes from 2 back (distance low bits 0001 in bits 3 to 6 of byte 5), then the end code.
+inline const std::vector<std::uint8_t> known_vector = {0x00, 0x04, 0x82, 0x24, 0x25, 0x8f, 0x80, 0x7f};
+inline const std::string known_vector_output = "AIAIAIAIAIAIA";
+
 struct Sample {
     std::string name;
     std::vector<std::uint8_t> bytes;

@@ -6,17 +6,24 @@
 namespace vantora::test {
 namespace {
 
-// A replay whose command section is `commands`, for calling decode_commands directly. Slots 0 to 6
-// carry the player numbers 0 to 6; no slot carries 7.
-Replay with_commands(const std::vector<std::uint8_t>& commands, ReplayBuilder builder = {})
+// A replay with the builder's header and `commands` as its command section, for calling
+// decode_commands directly.
+Replay with_header_and_commands(const ReplayBuilder& builder, const std::vector<std::uint8_t>& commands)
 {
-    for (int i = 0; i < 7; ++i)
-        builder.player(i, "P");
     Replay replay;
     replay.header.bytes = builder.header();
     replay.command_data = ByteBuffer::zeroed(commands.size());
     std::copy(commands.begin(), commands.end(), replay.command_data.data());
     return replay;
+}
+
+// The same, with slots 0 to 6 carrying the player numbers 0 to 6; no slot carries 7.
+Replay with_commands(const std::vector<std::uint8_t>& commands)
+{
+    ReplayBuilder builder;
+    for (int i = 0; i < 7; ++i)
+        builder.player(i, "P");
+    return with_header_and_commands(builder, commands);
 }
 
 std::string decode_result(Replay& replay)
@@ -219,11 +226,7 @@ TEST(CommandStream, SharedPlayerNumberBelongsToTheHigherSlot)
 {
     ReplayBuilder builder;
     builder.slot(2, {1, 2, 0, "Low"}).slot(6, {1, 2, 0, "High"}).slot(3, {9, 2, 0, "Nine"});
-    Replay replay;
-    replay.header.bytes = builder.header();
-    const std::vector<std::uint8_t> commands = CommandBlocks().block(1, {0x01, 0x18, 0x02, 0x18}).bytes();
-    replay.command_data = ByteBuffer::zeroed(commands.size());
-    std::copy(commands.begin(), commands.end(), replay.command_data.data());
+    Replay replay = with_header_and_commands(builder, CommandBlocks().block(1, {0x01, 0x18, 0x02, 0x18}).bytes());
     ASSERT_EQ(decode_result(replay), "");
     ASSERT_EQ(replay.actions.size(), 2u);
     EXPECT_EQ(replay.actions[0].slot, 6);
