@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <iterator>
 #include <vector>
 
 #include "analysis/command_fields.h"
@@ -55,8 +56,7 @@ bool both_attacks_with_order(const PassAction& x, const PassAction& y, std::uint
 bool repeats_destination(const PassAction& y, const PassAction& x)
 {
     const bool both_moves = x.opcode == opcode::move && y.opcode == opcode::move;
-    const bool same_target_order = x.opcode == opcode::attack && y.opcode == opcode::attack && x.order == y.order &&
-                                   is_destination_order(x.order);
+    const bool same_target_order = both_attacks_with_order(x, y, x.order) && is_destination_order(x.order);
     if (!both_moves && !same_target_order)
         return false;
     constexpr std::int64_t too_close_squared = 16 * 16;
@@ -91,7 +91,7 @@ using PassSet = unsigned;
 constexpr PassSet bit(Pass pass) { return 1u << static_cast<unsigned>(pass); }
 constexpr Pass pass_order[] = {Pass::unit_queues, Pass::idle_selections, Pass::hotkey_assigns, Pass::destinations,
                                Pass::repeats};
-constexpr PassSet all_passes = 0x1Fu;
+constexpr PassSet all_passes = (1u << std::size(pass_order)) - 1;
 
 // The passes that may find something new once this one has given reasons. The idle-selection,
 // destination and repetition passes read every action (any action between two others parts
@@ -146,7 +146,6 @@ PassAction::PassAction(Action& record)
       near_other_player(record.near_other_player != 0),
       reason(record.reason)
 {
-    const Params params(record);
     switch (opcode) {
     case opcode::move:
     case opcode::attack:
@@ -156,10 +155,12 @@ PassAction::PassAction(Action& record)
         if (opcode == opcode::attack)
             order = attack_order(record);
         break;
-    case opcode::hotkey:
+    case opcode::hotkey: {
+        const Params params(record);
         order = params.u8(0);
         number = params.u8(1);
         break;
+    }
     default:
         break;
     }

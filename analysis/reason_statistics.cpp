@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <functional>
 #include <string_view>
 
 #include "analysis/command_fields.h"
@@ -17,6 +18,14 @@ constexpr std::uint8_t unlisted_order = 21;
 double share(std::uint32_t count, std::uint32_t of)
 {
     return of == 0 ? 0.0 : static_cast<double>(count) * 100.0 / static_cast<double>(of);
+}
+
+// Stable, so that rows of equal count keep the order they were built in.
+template <class Row>
+void sort_if_ascending(std::vector<Row>& rows, int sort_flag, std::uint32_t Row::*count)
+{
+    if ((sort_flag & sort_ascending) != 0)
+        std::ranges::stable_sort(rows, std::ranges::less{}, count);
 }
 
 struct Counter {
@@ -58,14 +67,12 @@ std::vector<CommandStatRow> command_statistics(std::span<const Action> actions, 
     // Attack has no row of its own: its orders stand in for it.
     for (std::size_t code = 0; code < by_opcode.size(); ++code)
         if (by_opcode[code].all != 0 && code != opcode::attack)
-            add_row(std::string_view(command_names[code]), by_opcode[code]);
+            add_row(command_names[code], by_opcode[code]);
     for (std::size_t id = 0; id < by_order.size(); ++id)
         if (by_order[id].all != 0 && id != unlisted_order)
-            add_row(std::string_view(order_names[id]), by_order[id]);
+            add_row(order_names[id], by_order[id]);
 
-    if ((sort_flag & sort_ascending) != 0)
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const CommandStatRow& a, const CommandStatRow& b) { return a.total < b.total; });
+    sort_if_ascending(rows, sort_flag, &CommandStatRow::total);
     return rows;
 }
 
@@ -84,12 +91,9 @@ std::vector<ReasonStatRow> reason_statistics(std::span<const Action> actions, in
     std::vector<ReasonStatRow> rows;
     for (std::size_t reason = 1; reason < by_reason.size(); ++reason)
         if (by_reason[reason] != 0)
-            rows.push_back({std::string(std::string_view(reason_texts[reason])), by_reason[reason],
-                            share(by_reason[reason], discarded)});
+            rows.push_back({std::string(reason_texts[reason]), by_reason[reason], share(by_reason[reason], discarded)});
 
-    if ((sort_flag & sort_ascending) != 0)
-        std::stable_sort(rows.begin(), rows.end(),
-                         [](const ReasonStatRow& a, const ReasonStatRow& b) { return a.invalidated < b.invalidated; });
+    sort_if_ascending(rows, sort_flag, &ReasonStatRow::invalidated);
     return rows;
 }
 

@@ -55,6 +55,18 @@ std::vector<std::uint16_t> united(const std::vector<std::uint16_t>& a, const std
     return result;
 }
 
+// Both forms of Replay::player_actions; A is Action or const Action.
+template <class A>
+std::vector<A*> actions_of_slot(std::span<A> actions, int slot)
+{
+    std::vector<A*> list;
+    for (A& action : actions) {
+        if (action.slot == slot)
+            list.push_back(&action);
+    }
+    return list;
+}
+
 bool is_order_target(const Action& action)
 {
     return action.opcode == opcode::move || action.opcode == opcode::attack;
@@ -139,24 +151,11 @@ std::uint32_t GroupTable::use(std::int32_t index, std::uint32_t frame)
     return before;
 }
 
-std::vector<Action*> Replay::player_actions(int slot)
-{
-    std::vector<Action*> list;
-    for (Action& action : actions) {
-        if (action.slot == slot)
-            list.push_back(&action);
-    }
-    return list;
-}
+std::vector<Action*> Replay::player_actions(int slot) { return actions_of_slot(std::span<Action>(actions), slot); }
 
 std::vector<const Action*> Replay::player_actions(int slot) const
 {
-    std::vector<const Action*> list;
-    for (const Action& action : actions) {
-        if (action.slot == slot)
-            list.push_back(&action);
-    }
-    return list;
+    return actions_of_slot(std::span<const Action>(actions), slot);
 }
 
 namespace {
@@ -178,8 +177,8 @@ public:
         for (const Action& action : actions) {
             if (!is_order_target(action))
                 continue;
-            const std::int32_t cx = cell(target_x(action));
-            const std::int32_t cy = cell(target_y(action));
+            const std::int32_t cx = cell_of(target_x(action));
+            const std::int32_t cy = cell_of(target_y(action));
             if (!any) {
                 min_x_ = max_x_ = cx;
                 min_y_ = max_y_ = cy;
@@ -212,7 +211,7 @@ public:
 
     void push(const TargetPoint& point)
     {
-        const std::size_t cell_index = index(bucket(point.slot), cell(point.x), cell(point.y));
+        const std::size_t cell_index = index(bucket(point.slot), cell_of(point.x), cell_of(point.y));
         const auto entry = static_cast<std::uint32_t>(entries_.size());
         entries_.push_back({point, none, cell_index});
         Cell& c = cells_[cell_index];
@@ -265,9 +264,8 @@ private:
     };
 
     static std::size_t bucket(std::uint8_t slot) { return slot < 8 ? slot : 8; }
-    static std::int32_t cell(std::int16_t coordinate) { return cell_of(coordinate); }
-    // Also for the edges of a lookup beyond the 16-bit range, which the callers clip to the cells
-    // of the index.
+    // The cell of a coordinate, or of the edge of a lookup beyond the 16-bit range, which the
+    // callers clip to the cells of the index.
     static std::int32_t cell_of(std::int32_t coordinate) { return (coordinate + 32768) / cell_size; }
     std::size_t index(std::size_t slot_bucket, std::int32_t cx, std::int32_t cy) const
     {

@@ -6,6 +6,7 @@
 #include <span>
 #include <vector>
 
+#include "analysis/command_fields.h"
 #include "replay/action.h"
 
 namespace vantora {
@@ -50,7 +51,7 @@ private:
 };
 
 // The group index each hotkey number stands for.
-using HotkeyTable = std::array<std::int32_t, 10>;
+using HotkeyTable = std::array<std::int32_t, hotkey_count>;
 
 // One recent Move or Attack target, remembered to tell whether other players act close by.
 struct TargetPoint {

@@ -4,8 +4,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstddef>
+#include <cstdint>
 #include <istream>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,18 +26,22 @@ void BM_AnalysisPerReplay(benchmark::State& state)
         state.SkipWithError("no replay corpus");
         return;
     }
-    std::vector<std::unique_ptr<vantora::Replay>> replays;
-    for (const std::string& bytes : files) {
-        replays.push_back(std::make_unique<vantora::Replay>());
-        MemoryBuffer buffer(bytes);
+    std::vector<vantora::Replay> replays(files.size());
+    for (std::size_t i = 0; i < files.size(); ++i) {
+        MemoryBuffer buffer(files[i]);
         std::istream stream(&buffer);
-        replays.back()->load(stream);
+        try {
+            replays[i].load(stream);
+        } catch (const vantora::Replay::E&) {
+            state.SkipWithError("a classic replay did not load");
+            return;
+        }
     }
     for (auto _ : state) {
-        for (auto& replay : replays) {
-            replay->analyse_actions();
-            replay->compute_local_rates(60);
-            const vantora::GameSummary summary = replay->summarize();
+        for (vantora::Replay& replay : replays) {
+            replay.analyse_actions();
+            replay.compute_local_rates(60);
+            const vantora::GameSummary summary = replay.summarize();
             benchmark::DoNotOptimize(summary);
         }
     }

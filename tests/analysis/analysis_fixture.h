@@ -1,9 +1,11 @@
 #pragma once
 
 #include <array>
+#include <cctype>
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "replay/action.h"
@@ -83,5 +85,18 @@ inline std::vector<std::int64_t> near_flags(const Replay& replay, int slot = 0)
 {
     return field_of(replay, slot, [](const Action& a) { return a.near_other_player; });
 }
+
+// Names the cases of a parameterised test by their `what`: letters and digits stay, everything
+// else becomes '_'. Pass CaseName{} as the last argument of INSTANTIATE_TEST_SUITE_P.
+struct CaseName {
+    template <class Info>
+    std::string operator()(const Info& info) const
+    {
+        std::string name;
+        for (char ch : std::string_view(info.param.what))
+            name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
+        return name;
+    }
+};
 
 }  // namespace vantora::test

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cctype>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "replay/replay.h"
@@ -62,26 +62,26 @@ TEST_P(Classification, GivesTheExpectedReasons)
     EXPECT_EQ(test::reasons(replay), c.expected);
 }
 
-std::string case_name(const ::testing::TestParamInfo<StreamCase>& info)
+// A selection at 300, then `first` at 1000 and `second` at frame2, which is to get `reason`.
+StreamCase repetition_case(std::string what, std::function<void(CommandBuilder&)> first,
+                           std::function<void(CommandBuilder&)> second, std::uint32_t frame2, std::int64_t reason,
+                           Slots slots = {})
 {
-    std::string name;
-    for (char ch : info.param.what)
-        name += std::isalnum(static_cast<unsigned char>(ch)) ? ch : '_';
-    return name;
+    return {std::move(what),
+            [first, second, frame2](CommandBuilder& b) {
+                b.at(300).select({1});
+                first(b.at(1000));
+                second(b.at(frame2));
+            },
+            {0, 0, reason},
+            slots};
 }
 
-// A selection, then `first` at 1000 and `second` at 5000: far enough apart that only rules
-// without a time limit can match.
+// The same with the second at 5000: far enough apart that only rules without a time limit can match.
 StreamCase pair_case(std::string what, std::function<void(CommandBuilder&)> first,
                      std::function<void(CommandBuilder&)> second, std::int64_t reason_of_second)
 {
-    return {std::move(what),
-            [first, second](CommandBuilder& b) {
-                b.at(300).select({1});
-                first(b.at(1000));
-                second(b.at(5000));
-            },
-            {0, 0, reason_of_second}};
+    return repetition_case(std::move(what), std::move(first), std::move(second), 5000, reason_of_second);
 }
 
 void six_trains(CommandBuilder& b, std::uint32_t last_frame)
@@ -116,7 +116,7 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"train with nothing selected", [](CommandBuilder& b) { b.at(1000).train(7); }, {1}},
         StreamCase{"train on a hotkey never assigned",
                    [](CommandBuilder& b) { b.at(1000).hotkey_select(4).at(1010).train(7); }, {0, 1}}),
-    case_name);
+    test::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
     IdleSelections, Classification,
@@ -137,7 +137,7 @@ INSTANTIATE_TEST_SUITE_P(
                    [](CommandBuilder& b) { b.at(236).select({1}).at(300).select({2}); }, {2, 0}},
         StreamCase{"first use at frame 237 does not",
                    [](CommandBuilder& b) { b.at(237).select({1}).at(300).select({2}); }, {0, 0}}),
-    case_name);
+    test::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
     HotkeyAssigns, Classification,
@@ -163,7 +163,7 @@ INSTANTIATE_TEST_SUITE_P(
         StreamCase{"select of number 12 changes nothing",
                    [](CommandBuilder& b) { b.at(1000).select({1}).at(1010).move(5, 5).at(1020).hotkey_select(12); },
                    {0, 0, 6}}),
-    case_name);
+    test::CaseName{});
 
 StreamCase destination_case(std::string what, std::function<void(CommandBuilder&, std::int16_t, std::int16_t)> order,
                             std::int16_t x2, std::int16_t y2, std::uint32_t frame2, std::int64_t reason_of_first)
@@ -223,7 +223,7 @@ INSTANTIATE_TEST_SUITE_P(
                        b.at(3000).move(120, 100);
                    },
                    {0, 0, 4, 0}}),
-    case_name);
+    test::CaseName{});
 
 auto stop_order = [](CommandBuilder& b) { b.stop(); };
 
@@ -257,7 +257,7 @@ INSTANTIATE_TEST_SUITE_P(
                        b.at(300).select({1}).at(1000).stop().at(2000).move(5, 5).at(3000).stop();
                    },
                    {0, 0, 0, 0}}),
-    case_name);
+    test::CaseName{});
 
 INSTANTIATE_TEST_SUITE_P(
     UnchangedSelection, Classification,
@@ -277,21 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                        b.at(1000).select({1, 2}).at(1100).move(5, 5).at(1200).shift_select({2});
                    },
                    {0, 0, 0}}),
-    case_name);
-
-StreamCase repetition_case(std::string what, std::function<void(CommandBuilder&)> first,
-                           std::function<void(CommandBuilder&)> second, std::uint32_t frame2, std::int64_t reason,
-                           Slots slots = {})
-{
-    return {std::move(what),
-            [first, second, frame2](CommandBuilder& b) {
-                b.at(300).select({1});
-                first(b.at(1000));
-                second(b.at(frame2));
-            },
-            {0, 0, reason},
-            slots};
-}
+    test::CaseName{});
 
 Slots alone()
 {
@@ -334,7 +320,7 @@ INSTANTIATE_TEST_SUITE_P(
                        b.at(1001).player(1).move(510, 500).at(1003).player(0).move(500, 500);
                    },
                    {0, 0, 0}}),
-    case_name);
+    test::CaseName{});
 
 // ---- reason order over the sweeps
 

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <set>
+#include <utility>
 #include <vector>
 
 #include "analysis/classification.h"
@@ -28,18 +30,35 @@ std::vector<std::filesystem::path> legacy_replays()
     return files;
 }
 
-TEST(LegacyReplays, AnalysisHoldsItsInvariantsOnRealGames)
-{
-    const std::vector<std::filesystem::path> files = legacy_replays();
-    if (files.empty())
-        GTEST_SKIP() << "no replays in " << VANTORA_REPLAYS_DIR << "/legacy";
+// Every test runs over the classic corpus, and is skipped without it.
+class LegacyReplays : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        if (files_.empty())
+            GTEST_SKIP() << "no replays in " << VANTORA_REPLAYS_DIR << "/legacy";
+    }
 
-    for (const auto& file : files) {
-        SCOPED_TRACE(file.filename().string());
-        std::ifstream stream(file, std::ios::binary);
-        Replay replay;
-        ASSERT_NO_THROW(replay.load(stream));
-        replay.analyse_actions();
+    // Loads each replay, classifies its actions and hands it to `check`.
+    void for_each_classified_replay(const std::function<void(Replay&)>& check) const
+    {
+        for (const auto& file : files_) {
+            SCOPED_TRACE(file.filename().string());
+            std::ifstream stream(file, std::ios::binary);
+            Replay replay;
+            ASSERT_NO_THROW(replay.load(stream));
+            replay.analyse_actions();
+            check(replay);
+        }
+    }
+
+private:
+    const std::vector<std::filesystem::path> files_ = legacy_replays();
+};
+
+TEST_F(LegacyReplays, AnalysisHoldsItsInvariantsOnRealGames)
+{
+    for_each_classified_replay([](Replay& replay) {
         replay.compute_local_rates(60);
         const GameSummary summary = replay.summarize();
 
@@ -71,23 +90,14 @@ TEST(LegacyReplays, AnalysisHoldsItsInvariantsOnRealGames)
             EXPECT_LE(player.effective_actions, player.counted_actions);
             EXPECT_LE(player.counted_actions, player.total_actions);
         }
-    }
+    });
 }
 
 // The classification skips passes that cannot find anything new; every reason and its order must be
 // what whole sweeps of all five passes, repeated until one finds nothing, give.
-TEST(LegacyReplays, ClassificationEqualsWholeSweepsUntilNothingChanges)
+TEST_F(LegacyReplays, ClassificationEqualsWholeSweepsUntilNothingChanges)
 {
-    const std::vector<std::filesystem::path> files = legacy_replays();
-    if (files.empty())
-        GTEST_SKIP() << "no replays in " << VANTORA_REPLAYS_DIR << "/legacy";
-
-    for (const auto& file : files) {
-        SCOPED_TRACE(file.filename().string());
-        std::ifstream stream(file, std::ios::binary);
-        Replay replay;
-        ASSERT_NO_THROW(replay.load(stream));
-        replay.analyse_actions();
+    for_each_classified_replay([](Replay& replay) {
         std::vector<std::pair<std::uint8_t, std::uint32_t>> analysed;
         for (Action& action : replay.actions) {
             analysed.emplace_back(action.reason, action.reason_order);
@@ -118,7 +128,7 @@ TEST(LegacyReplays, ClassificationEqualsWholeSweepsUntilNothingChanges)
             differing += analysed[i] != std::pair{action.reason, action.reason_order} ? 1 : 0;
         }
         EXPECT_EQ(differing, 0u);
-    }
+    });
 }
 
 }  // namespace

@@ -108,7 +108,9 @@ TEST(CommandStatistics, NoEffectiveActionGivesValidShareZero)
 {
     Actions actions;
     actions.times(2, stop, duplication).times(1, train, too_fast_repetition);
-    for (const CommandStatRow& row : command_statistics(actions.list(), 0, 1, 112)) {
+    const auto rows = command_statistics(actions.list(), 0, 1, 112);
+    ASSERT_EQ(rows.size(), 2u);
+    for (const CommandStatRow& row : rows) {
         SCOPED_TRACE(row.name);
         EXPECT_EQ(row.valid, 0u);
         EXPECT_FALSE(std::isnan(row.valid_share));

@@ -86,7 +86,7 @@ INSTANTIATE_TEST_SUITE_P(
                       NearCase{"just inside on a diagonal", 0, 191, 256, 10, false, 1},
                       NearCase{"an attack counts like a move", 0, 0, -100, 10, true, 1},
                       NearCase{"same player never counts", 1, 0, 0, 10, false, 0}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    test::CaseName{});
 
 TEST(NearOtherPlayer, OnlyOrdersAreFlaggedAndOthersAlwaysZero)
 {
@@ -400,7 +400,7 @@ INSTANTIATE_TEST_SUITE_P(
                       RevealCase{"lift", [](CommandBuilder& b) { b.lift(); }, {1, 1, 1, 0}},
                       RevealCase{"attack order", [](CommandBuilder& b) { b.attack(1, 1, 8); }, {0, 0, 0, 0}},
                       RevealCase{"hatch", [](CommandBuilder& b) { b.hatch(3); }, {0, 0, 0, 0}}),
-    [](const auto& info) { return "case" + std::to_string(info.index); });
+    test::CaseName{});
 
 // A Terran building trains, lifts off, flies, lands and trains again.
 CommandBuilder terran_lift()
