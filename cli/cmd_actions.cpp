@@ -22,14 +22,8 @@ constexpr std::string_view usage =
     "Without --json or --csv the columns of the Actions page are shown: Time, Action,\n"
     "Invalidation Reason, Inv.Step, Battlefield?, Group Index, Building?.\n";
 
-constexpr OptionSpec options[] = {{"--json"}, {"--csv"}, {"--player", true}};
+constexpr Option options[] = {{"--json"}, {"--csv"}, {"--player", true}};
 constexpr CommandLine command{"actions", usage, options};
-
-constexpr const char* field_names[] = {
-    "index", "frame",        "time",       "slot",       "player_id",         "opcode", "text",
-    "reason", "reason_text", "reason_order", "local_apm", "local_eapm", "near_other_player", "group",
-    "prev_group_frame", "building_selected",
-};
 
 std::string time_of(const Action& action)
 {
@@ -38,10 +32,11 @@ std::string time_of(const Action& action)
 
 std::string reason_text(const Action& action)
 {
-    return std::string(std::string_view(reason_texts[action.reason]));
+    return std::string(reason_texts[action.reason]);
 }
 
-nlohmann::ordered_json json_action(std::size_t index, const Action& action, int version)
+// The fields of one action, in the order that both --json and --csv give them.
+nlohmann::ordered_json action_fields(std::size_t index, const Action& action, int version)
 {
     return {{"index", index},
             {"frame", action.frame},
@@ -74,30 +69,27 @@ std::string csv_field(const std::string& value)
     return quoted + "\"";
 }
 
-std::string csv_action(std::size_t index, const Action& action, int version)
+// One CSV line of the values: strings as they are, numbers as JSON writes them.
+std::string csv_line(const nlohmann::ordered_json& values)
 {
-    const std::string cells[] = {
-        std::to_string(index),
-        std::to_string(action.frame),
-        time_of(action),
-        std::to_string(action.slot),
-        std::to_string(action.player_id),
-        std::to_string(action.opcode),
-        describe_action(action, version),
-        std::to_string(action.reason),
-        reason_text(action),
-        std::to_string(action.reason_order),
-        std::to_string(action.local_apm),
-        std::to_string(action.local_eapm),
-        std::to_string(action.near_other_player),
-        std::to_string(action.group),
-        std::to_string(action.prev_group_frame),
-        std::to_string(action.building_selected),
-    };
     std::string line;
-    for (const std::string& cell : cells)
-        line += (line.empty() ? "" : ",") + csv_field(cell);
+    const char* separator = "";
+    for (const auto& value : values) {
+        line += separator;
+        line += csv_field(value.is_string() ? value.get<std::string>() : value.dump());
+        separator = ",";
+    }
     return line + "\n";
+}
+
+// The header row names the fields, which are the same for every action.
+std::string csv_header(int version)
+{
+    const nlohmann::ordered_json fields = action_fields(0, Action{}, version);
+    nlohmann::ordered_json names = nlohmann::ordered_json::array();
+    for (const auto& field : fields.items())
+        names.push_back(field.key());
+    return csv_line(names);
 }
 
 std::string yes_no(std::uint8_t flag)
@@ -119,7 +111,7 @@ int run_actions(Arguments args)
     if (const auto given = parsed->value("--player")) {
         slot = parse_slot(*given);
         if (!slot)
-            return usage_error(command, "SLOT must be a player slot from 0 to 7");
+            return usage_error(command, bad_slot);
     }
     if (parsed->operands.size() != 1)
         return usage_error(command, "expects exactly one FILE");
@@ -130,20 +122,16 @@ int run_actions(Arguments args)
     const int version = replay.game_version();
     auto listed = [&](const Action& action) { return !slot || action.slot == *slot; };
 
-    if (parsed->has("--json")) {
-        for (std::size_t i = 0; i < replay.actions.size(); ++i)
-            if (listed(replay.actions[i]))
-                write_stdout(json_line(json_action(i, replay.actions[i], version)));
-        return 0;
-    }
-    if (parsed->has("--csv")) {
-        std::string header;
-        for (const char* name : field_names)
-            header += (header.empty() ? "" : ",") + std::string(name);
-        write_stdout(header + "\n");
-        for (std::size_t i = 0; i < replay.actions.size(); ++i)
-            if (listed(replay.actions[i]))
-                write_stdout(csv_action(i, replay.actions[i], version));
+    const bool csv = parsed->has("--csv");
+    if (csv || parsed->has("--json")) {
+        if (csv)
+            write_stdout(csv_header(version));
+        for (std::size_t i = 0; i < replay.actions.size(); ++i) {
+            if (!listed(replay.actions[i]))
+                continue;
+            const nlohmann::ordered_json fields = action_fields(i, replay.actions[i], version);
+            write_stdout(csv ? csv_line(fields) : json_line(fields));
+        }
         return 0;
     }
 

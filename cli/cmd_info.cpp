@@ -1,5 +1,4 @@
 #include <ctime>
-#include <fstream>
 #include <string>
 
 #include "cli/commands.h"
@@ -17,27 +16,8 @@ constexpr std::string_view usage =
     "Exit status: 0 when every file was read, 1 when any was not, 2 on bad usage.\n"
     "  --json  one JSON object per file per line\n";
 
-constexpr OptionSpec options[] = {{"--json"}};
+constexpr Option options[] = {{"--json"}};
 constexpr CommandLine command{"info", usage, options};
-
-// What reading one file left: the replay as the load left it, and the load's error if it threw.
-struct Reading {
-    Replay replay;
-    std::string error;
-};
-
-Reading read_replay(const std::string& path)
-{
-    Reading reading;
-    // A file that cannot be opened leaves the stream failed, which the load reports itself.
-    std::ifstream file(path, std::ios::binary);
-    try {
-        reading.replay.load(file);
-    } catch (const Replay::E& error) {
-        reading.error = error.message();
-    }
-    return reading;
-}
 
 std::string utc_time(std::uint32_t seconds)
 {
@@ -79,9 +59,9 @@ std::string text_info(const std::string& path, const Replay& replay)
     return text + players.render("  ");
 }
 
-nlohmann::ordered_json json_info(const std::string& path, const Reading& reading)
+// A failed load is shown with what it left of the replay.
+nlohmann::ordered_json json_info(const std::string& path, const Replay& replay, const std::string& error_message)
 {
-    const Replay& replay = reading.replay;
     nlohmann::ordered_json players = nlohmann::ordered_json::array();
     for (const int index : replay.players()) {
         const PlayerSlot slot = replay.header.slot(index);
@@ -93,8 +73,8 @@ nlohmann::ordered_json json_info(const std::string& path, const Reading& reading
                            {"name", strip_codes(slot.name)}});
     }
     nlohmann::ordered_json error = nullptr;
-    if (!reading.error.empty())
-        error = reading.error;
+    if (!error_message.empty())
+        error = error_message;
     return {{"file", path},
             {"error", error},
             {"loaded", replay.loaded},
@@ -122,15 +102,16 @@ int run_info(Arguments args)
 
     for (const std::string_view operand : parsed->operands) {
         const std::string path(operand);
-        const Reading reading = read_replay(path);
-        if (!reading.error.empty())
+        Replay replay;
+        const std::string error = load_replay(path, replay);
+        if (!error.empty())
             status = 1;
         if (json)
-            write_stdout(json_line(json_info(path, reading)));
-        else if (reading.error.empty())
-            write_stdout(text_info(path, reading.replay));
+            write_stdout(json_line(json_info(path, replay, error)));
+        else if (error.empty())
+            write_stdout(text_info(path, replay));
         else
-            report_failure(path, reading.error);
+            report_failure(path, error);
     }
     return status;
 }

@@ -1,4 +1,3 @@
-#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -6,11 +5,10 @@
 #include <system_error>
 #include <unistd.h>
 
-#include <nlohmann/json.hpp>
-
 #include "app/catalog_text.h"
 #include "app/replay_catalog.h"
 #include "cli/commands.h"
+#include "cli/replay_file.h"
 
 namespace vantora::cli {
 
@@ -37,15 +35,6 @@ struct ScanOptions {
     std::string folder;
 };
 
-std::optional<unsigned> parse_jobs(std::string_view text)
-{
-    unsigned jobs = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), jobs);
-    if (error != std::errc() || end != text.data() + text.size() || jobs < 1 || jobs > 256)
-        return std::nullopt;
-    return jobs;
-}
-
 // The options, or the exit status when there is nothing to scan.
 std::optional<ScanOptions> parse_options(Arguments args, int& status)
 {
@@ -70,8 +59,8 @@ std::optional<ScanOptions> parse_options(Arguments args, int& status)
             const std::string_view value = args[++i];
             if (arg == "--catalog") {
                 options.catalog = std::string(value);
-            } else if (const std::optional<unsigned> jobs = parse_jobs(value)) {
-                options.jobs = *jobs;
+            } else if (const std::optional<int> jobs = parse_number(value, 1, 256)) {
+                options.jobs = static_cast<unsigned>(*jobs);
             } else {
                 std::fprintf(stderr, "vantora-cli scan: --jobs takes a number from 1 to 256\n");
                 status = 2;
@@ -131,7 +120,7 @@ void print_json(const ReplayCatalog& catalog)
             {"players", std::move(players)},
         };
         // Paths are the file system's bytes; bytes that are not UTF-8 are shown as U+FFFD.
-        std::puts(object.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace).c_str());
+        write_stdout(json_line(object));
     }
 }
 

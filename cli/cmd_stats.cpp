@@ -17,7 +17,7 @@ constexpr std::string_view usage =
     "the Actions page builds them: rows in ascending order of their counts, shares in percent.\n"
     "  --json  one JSON object {\"commands\": [...], \"reasons\": [...]}\n";
 
-constexpr OptionSpec options[] = {{"--json"}, {"--player", true}};
+constexpr Option options[] = {{"--json"}, {"--player", true}};
 constexpr CommandLine command{"stats", usage, options};
 
 std::string percent(double share)
@@ -69,7 +69,7 @@ int run_stats(Arguments args)
         return usage_error(command, "--player SLOT is required");
     const auto slot = parse_slot(*given);
     if (!slot)
-        return usage_error(command, "SLOT must be a player slot from 0 to 7");
+        return usage_error(command, bad_slot);
     if (parsed->operands.size() != 1)
         return usage_error(command, "expects exactly one FILE");
 

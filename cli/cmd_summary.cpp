@@ -18,7 +18,7 @@ constexpr std::string_view usage =
     "the local rates.\n"
     "  --json  one JSON object per file per line\n";
 
-constexpr OptionSpec options[] = {{"--json"}};
+constexpr Option options[] = {{"--json"}};
 constexpr CommandLine command{"summary", usage, options};
 
 std::string hms_of_frame(std::uint32_t frame)

@@ -16,10 +16,7 @@ constexpr std::uint32_t local_rate_window_seconds = 60;
 
 bool ParsedArguments::has(std::string_view name) const
 {
-    for (const auto& option : options)
-        if (option.first == name)
-            return true;
-    return false;
+    return value(name).has_value();
 }
 
 std::optional<std::string_view> ParsedArguments::value(std::string_view name) const
@@ -31,7 +28,7 @@ std::optional<std::string_view> ParsedArguments::value(std::string_view name) co
     return found;
 }
 
-std::optional<ParsedArguments> parse_arguments(Arguments args, std::span<const OptionSpec> accepted,
+std::optional<ParsedArguments> parse_arguments(Arguments args, std::span<const Option> accepted,
                                                std::string& problem)
 {
     ParsedArguments parsed;
@@ -50,23 +47,23 @@ std::optional<ParsedArguments> parse_arguments(Arguments args, std::span<const O
             parsed.help = true;
             continue;
         }
-        const OptionSpec* spec = nullptr;
-        for (const OptionSpec& candidate : accepted)
+        const Option* known = nullptr;
+        for (const Option& candidate : accepted)
             if (candidate.name == arg)
-                spec = &candidate;
-        if (spec == nullptr) {
+                known = &candidate;
+        if (known == nullptr) {
             problem = "unknown option '" + std::string(arg) + "'";
             return std::nullopt;
         }
         std::string_view value;
-        if (spec->takes_value) {
+        if (known->takes_value) {
             if (i + 1 == args.size()) {
                 problem = "option '" + std::string(arg) + "' needs a value";
                 return std::nullopt;
             }
             value = args[++i];
         }
-        parsed.options.emplace_back(spec->name, value);
+        parsed.options.emplace_back(known->name, value);
     }
     return parsed;
 }
@@ -95,26 +92,35 @@ int usage_error(const CommandLine& command, std::string_view problem)
     return 2;
 }
 
-std::optional<int> parse_slot(std::string_view text)
+std::optional<int> parse_number(std::string_view text, int low, int high)
 {
-    int slot = -1;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), slot);
-    if (error != std::errc{} || end != text.data() + text.size() || slot < 0 || slot > 7)
+    int number = 0;
+    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number);
+    if (error != std::errc{} || end != text.data() + text.size() || number < low || number > high)
         return std::nullopt;
-    return slot;
+    return number;
+}
+
+std::string load_replay(const std::string& path, Replay& replay)
+{
+    // A file that cannot be opened leaves the stream failed, which the load reports itself.
+    std::ifstream file(path, std::ios::binary);
+    try {
+        replay.load(file);
+        return {};
+    } catch (const Replay::E& error) {
+        return error.message();
+    }
 }
 
 std::string open_replay(const std::string& path, Replay& replay)
 {
     try {
-        // A file that cannot be opened leaves the stream failed, which the load reports itself.
-        std::ifstream file(path, std::ios::binary);
-        replay.load(file);
+        if (std::string error = load_replay(path, replay); !error.empty())
+            return error;
         replay.analyse_actions();
         replay.compute_local_rates(local_rate_window_seconds);
         return {};
-    } catch (const Replay::E& error) {
-        return error.message();
     } catch (const std::bad_alloc&) {
         return "Out of memory";
     }

@@ -14,7 +14,7 @@
 namespace vantora::cli {
 
 // One option a subcommand accepts: a flag, or an option followed by its value.
-struct OptionSpec {
+struct Option {
     std::string_view name;
     bool takes_value = false;
 };
@@ -32,12 +32,12 @@ struct ParsedArguments {
 struct CommandLine {
     std::string_view name;
     std::string_view usage;
-    std::span<const OptionSpec> options;
+    std::span<const Option> options;
 };
 
 // Splits a subcommand's arguments into options and operands; "--" ends the options. Returns
 // nothing, with the reason in problem, on an unknown option or a missing value.
-std::optional<ParsedArguments> parse_arguments(Arguments args, std::span<const OptionSpec> accepted,
+std::optional<ParsedArguments> parse_arguments(Arguments args, std::span<const Option> accepted,
                                                std::string& problem);
 // The same, with --help and bad usage handled: returns nothing when the subcommand is done,
 // with status 0 after printing the usage text to stdout, 2 after a usage error.
@@ -46,12 +46,21 @@ std::optional<ParsedArguments> parse_command_line(const CommandLine& command, Ar
 // Writes "vantora-cli COMMAND: PROBLEM" and the usage text to stderr; returns the bad-usage status 2.
 int usage_error(const CommandLine& command, std::string_view problem);
 
-// A player slot 0 to 7 given on the command line.
-std::optional<int> parse_slot(std::string_view text);
+// A whole decimal number from low to high given on the command line.
+std::optional<int> parse_number(std::string_view text, int low, int high);
 
-// Reads a replay file as raw bytes and analyses it as the program does when it opens one:
-// load, classification, then the 60-second local rates. Returns the error message, empty when
-// the replay is ready.
+// A player slot 0 to 7 given on the command line, and the usage problem of any other SLOT.
+inline std::optional<int> parse_slot(std::string_view text)
+{
+    return parse_number(text, 0, 7);
+}
+inline constexpr std::string_view bad_slot = "SLOT must be a player slot from 0 to 7";
+
+// Reads a replay file as raw bytes. Returns the load's error message, empty when it loaded; the
+// replay keeps what the load left either way.
+std::string load_replay(const std::string& path, Replay& replay);
+// load_replay, then the analysis as the program does when it opens a replay: classification,
+// then the 60-second local rates. Returns the error message, empty when the replay is ready.
 std::string open_replay(const std::string& path, Replay& replay);
 // Writes "FILE: MESSAGE" to stderr.
 void report_failure(std::string_view path, std::string_view message);

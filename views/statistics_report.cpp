@@ -31,11 +31,12 @@ std::string html_text(std::string_view raw)
     return out;
 }
 
-// The redundancy figure turns red from 36% on, full red from 64%.
-std::string redundancy_colour(const PlayerSummary& player, std::uint32_t redundancy_percent)
+// The redundancy figure turns red from 36% on, full red from 64%. A player without actions to
+// count stays black: redundancy is 0 when apm is.
+std::string redundancy_colour(std::uint32_t redundancy_percent)
 {
     std::uint32_t red = 0;
-    if (player.apm != 0 && redundancy_percent > 35)
+    if (redundancy_percent > 35)
         red = std::min<std::uint32_t>(redundancy_percent * 4, 255);
     constexpr char digits[] = "0123456789ABCDEF";
     std::string colour = "#";
@@ -72,7 +73,7 @@ void player_row(std::string& out, const PlayerSlot& slot, const PlayerSummary& p
     player_cell(out, "<td bgcolor=darkgray align=right><font size=5>", std::to_string(player.apm));
     player_cell(out, "<td bgcolor=darkgray align=right><font size=7>", std::to_string(player.eapm));
     out += "<td bgcolor=darkgray align=right><font size=5 color=";
-    out += redundancy_colour(player, redundancy_percent);
+    out += redundancy_colour(redundancy_percent);
     out += ">";
     out += std::to_string(redundancy_percent);
     out += "%</td></font></tr>";

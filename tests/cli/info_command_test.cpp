@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -65,8 +64,7 @@ protected:
     static std::vector<json> json_lines(const std::string& text)
     {
         std::vector<json> lines;
-        std::istringstream stream(text);
-        for (std::string line; std::getline(stream, line);)
+        for (const std::string& line : lines_of(text))
             lines.push_back(json::parse(line));
         return lines;
     }

@@ -7,7 +7,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -30,16 +29,8 @@ namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
 using test::CliRun;
+using test::lines_of;
 using test::run_cli;
-
-std::vector<std::string> lines_of(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream stream(text);
-    for (std::string line; std::getline(stream, line);)
-        lines.push_back(line);
-    return lines;
-}
 
 std::vector<std::string> keys_of(const json& object)
 {
@@ -355,9 +346,13 @@ TEST_F(ReplayCommands, StatsJsonIsTheTwoTablesInTheirOrder)
     }
     // The attacks are listed under their order: there is no row for the Attack command.
     bool attack_move = false;
-    for (const json& row : tables["commands"])
+    bool attack = false;
+    for (const json& row : tables["commands"]) {
         attack_move = attack_move || row["name"] == "Attack Move";
+        attack = attack || row["name"] == "Attack";
+    }
     EXPECT_TRUE(attack_move);
+    EXPECT_FALSE(attack);
 }
 
 TEST_F(ReplayCommands, StatsTextShowsSharesWithOneDecimal)

@@ -4,37 +4,29 @@
 
 #include <cstdint>
 #include <string>
-#include <string_view>
 #include <vector>
+
+#include "tests/support/replay_builder.h"
 
 namespace vantora {
 namespace {
 
-// Header fields at their places in the 633 bytes.
-void put_text(GameHeader& header, std::size_t at, std::string_view text)
+// The header as the loader finds it in the file the builder writes.
+GameHeader header_of(const test::ReplayBuilder& builder)
 {
-    for (std::size_t i = 0; i < text.size(); ++i)
-        header.bytes[at + i] = static_cast<std::uint8_t>(text[i]);
-}
-
-void put_slot(GameHeader& header, int index, std::uint8_t race, std::string_view name)
-{
-    const std::size_t at = 161 + 36 * static_cast<std::size_t>(index);
-    header.bytes[at + 4] = static_cast<std::uint8_t>(index);
-    header.bytes[at + 8] = 1;
-    header.bytes[at + 9] = race;
-    put_text(header, at + 11, name);
+    GameHeader header;
+    header.bytes = builder.header();
+    return header;
 }
 
 GameHeader example_header()
 {
-    GameHeader header;
-    put_text(header, 24, "friendly");
-    put_text(header, 72, "Ann");
-    put_text(header, 97, "Plateau");
-    put_slot(header, 0, 2, "Ann");
-    put_slot(header, 1, 0, "Bo");
-    return header;
+    return header_of(test::ReplayBuilder()
+                         .game_name("friendly")
+                         .creator("Ann")
+                         .map("Plateau")
+                         .player(0, "Ann", test::race_protoss)
+                         .player(1, "Bo", test::race_zerg));
 }
 
 PlayerSummary figures(std::uint32_t counted, std::uint32_t apm, std::uint32_t eapm)
@@ -106,8 +98,7 @@ TEST(StatisticsReport, RedundancyFigureAndColour)
         {100, 36, "#FF0000>64%"}, {100, 0, "#FF0000>100%"},  {157, 110, "#000000>30%"},
         {3, 1, "#FF0000>67%"},
     };
-    GameHeader header;
-    put_slot(header, 0, 1, "Cy");
+    const GameHeader header = header_of(test::ReplayBuilder().player(0, "Cy", test::race_terran));
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.apm) + "/" + std::to_string(c.eapm));
         const std::string row = only_player_row(header, figures(7, c.apm, c.eapm));
@@ -136,11 +127,8 @@ TEST(StatisticsReport, ReplayTextsLoseTheirCodesAndAreEscaped)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        GameHeader header;
-        put_text(header, 97, c.raw);
-        put_text(header, 24, c.raw);
-        put_text(header, 72, c.raw);
-        put_slot(header, 0, 3, c.raw);
+        const GameHeader header =
+            header_of(test::ReplayBuilder().map(c.raw).game_name(c.raw).creator(c.raw).player(0, c.raw, 3));
         const std::string row = only_player_row(header, {});
         EXPECT_EQ(row.substr(0, row.find("</td>")), "<tr><td bgcolor=darkkhaki><font size=5>" + c.shown);
         EXPECT_NE(row.find("<font size=5>Random</td>"), std::string::npos);
