@@ -1,7 +1,10 @@
 #include "app/list_replay_files.h"
 
 #include <filesystem>
+#include <string_view>
 #include <system_error>
+
+#include "platform/ascii_case.h"
 
 namespace vantora {
 
@@ -11,16 +14,10 @@ namespace fs = std::filesystem;
 
 constexpr char separator = static_cast<char>(fs::path::preferred_separator);
 
-bool has_replay_extension(const std::string& name)
+bool has_replay_extension(std::string_view name)
 {
     const std::size_t dot = name.rfind('.');
-    if (dot == std::string::npos)
-        return false;
-    std::string extension = name.substr(dot);
-    for (char& c : extension)
-        if (c >= 'A' && c <= 'Z')
-            c = static_cast<char>(c - 'A' + 'a');
-    return extension == ".rep";
+    return dot != std::string_view::npos && ascii_iequal(name.substr(dot), ".rep");
 }
 
 }  // namespace
@@ -41,7 +38,7 @@ void list_replay_files(const std::string& folder, bool recurse, std::vector<std:
         if (status_error)
             continue;
         if (fs::is_directory(own)) {
-            if (recurse && name != "." && name != "..")
+            if (recurse)
                 list_replay_files(full, recurse, out);
             continue;
         }

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "app/list_replay_files.h"
+#include "platform/ascii_case.h"
 #include "platform/atomic_file.h"
 #include "platform/program_folder.h"
 #include "replay/replay.h"
@@ -88,12 +89,6 @@ void put_text(std::ostream& out, const std::string& text)
 {
     put_u16(out, text.size() + 1);
     out.write(text.c_str(), static_cast<std::streamsize>(text.size() + 1));
-}
-
-unsigned char fold(char c)
-{
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
 }
 
 // One file's entry as read for a scan; `error` holds anything but a replay error.
@@ -188,22 +183,20 @@ bool CatalogEntry::from_replay(const std::string& replay_path)
 {
     *this = CatalogEntry{};
     path = replay_path;
+    Replay replay;
     try {
         std::ifstream in(replay_path, std::ios::binary);
-        Replay replay;
         replay.load(in);
-        map_name = strip_codes(replay.header.map_name());
-        creation_time = replay.header.creation_time();
-        for (const int slot_index : replay.players()) {
-            const PlayerSlot slot = replay.header.slot(slot_index);
-            players.emplace_back(strip_codes(slot.name), race_name(slot.race).front());
-        }
-        return true;
     } catch (const Replay::E&) {
-        *this = CatalogEntry{};
-        path = replay_path;
         return false;
     }
+    map_name = strip_codes(replay.header.map_name());
+    creation_time = replay.header.creation_time();
+    for (const int slot_index : replay.players()) {
+        const PlayerSlot slot = replay.header.slot(slot_index);
+        players.emplace_back(strip_codes(slot.name), race_name(slot.race).front());
+    }
+    return true;
 }
 
 bool CatalogEntry::read(std::istream& in)
@@ -246,8 +239,9 @@ bool CatalogEntry::storable() const
 
 bool CatalogPathLess::operator()(std::string_view a, std::string_view b) const
 {
-    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(),
-                                        [](char x, char y) { return fold(x) < fold(y); });
+    // Bytes compare unsigned, so that a byte above 127 sorts after every ASCII letter.
+    const auto key = [](char c) { return static_cast<unsigned char>(ascii_lower(c)); };
+    return std::ranges::lexicographical_compare(a, b, std::ranges::less{}, key, key);
 }
 
 std::filesystem::path default_catalog_path() { return program_folder() / "rodevedo.dat"; }

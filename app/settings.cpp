@@ -53,8 +53,6 @@ Settings settings = [] {
 
 void Settings::load()
 {
-    recent_folders.fill("");
-    recent_file.clear();
     player_colours = fixed_player_colours;
 
     RegistryKey key;

@@ -6,23 +6,12 @@
 #include <iterator>
 #include <system_error>
 
+#include "platform/ascii_case.h"
 #include "platform/atomic_file.h"
 
 namespace vantora {
 
 namespace {
-
-char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool same_name(std::string_view a, std::string_view b)
-{
-    if (a.size() != b.size())
-        return false;
-    for (std::size_t i = 0; i < a.size(); ++i)
-        if (fold(a[i]) != fold(b[i]))
-            return false;
-    return true;
-}
 
 std::string_view trim(std::string_view text)
 {
@@ -76,7 +65,7 @@ std::optional<std::uint32_t> parse_hex_dword(std::string_view digits)
         return std::nullopt;
     std::uint32_t value = 0;
     for (const char c : digits) {
-        const char f = fold(c);
+        const char f = ascii_lower(c);
         std::uint32_t digit = 0;
         if (f >= '0' && f <= '9')
             digit = static_cast<std::uint32_t>(f - '0');
@@ -118,7 +107,7 @@ RegistryValue parse_value_line(std::string_view line)
             value.type = RegistryValue::Type::text;
             value.text = std::move(*text);
         }
-    } else if (rest.size() >= 6 && same_name(rest.substr(0, 6), "dword:")) {
+    } else if (rest.size() >= 6 && ascii_iequal(rest.substr(0, 6), "dword:")) {
         if (const std::optional<std::uint32_t> dword = parse_hex_dword(rest.substr(6))) {
             value.type = RegistryValue::Type::dword;
             value.dword = *dword;
@@ -168,7 +157,7 @@ RegistryValue RegistryValue::make_dword(std::string_view name, std::uint32_t dwo
 const RegistryValue* RegistrySection::find(std::string_view name) const
 {
     for (const RegistryValue& value : values)
-        if (value.type != RegistryValue::Type::unreadable && same_name(value.name, name))
+        if (value.type != RegistryValue::Type::unreadable && ascii_iequal(value.name, name))
             return &value;
     return nullptr;
 }
@@ -176,7 +165,7 @@ const RegistryValue* RegistrySection::find(std::string_view name) const
 void RegistrySection::set(RegistryValue value)
 {
     for (RegistryValue& present : values)
-        if (present.type != RegistryValue::Type::unreadable && same_name(present.name, value.name)) {
+        if (present.type != RegistryValue::Type::unreadable && ascii_iequal(present.name, value.name)) {
             present = std::move(value);
             return;
         }
@@ -186,7 +175,7 @@ void RegistrySection::set(RegistryValue value)
 const RegistrySection* RegistryStore::find(std::string_view key) const
 {
     for (const RegistrySection& section : sections)
-        if (same_name(section.key, key))
+        if (ascii_iequal(section.key, key))
             return &section;
     return nullptr;
 }
@@ -194,7 +183,7 @@ const RegistrySection* RegistryStore::find(std::string_view key) const
 RegistrySection& RegistryStore::section(std::string_view key)
 {
     for (RegistrySection& section : sections)
-        if (same_name(section.key, key))
+        if (ascii_iequal(section.key, key))
             return section;
     sections.push_back(RegistrySection{std::string(key), {}});
     return sections.back();

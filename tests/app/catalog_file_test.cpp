@@ -5,9 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/app_test_support.h"
+#include "tests/app/catalog_test_support.h"
 
 namespace vantora {
 namespace {
+
+using test::paths;
+using test::saved;
 
 // Data file bytes built field by field, as the format lays them out.
 struct Bytes {
@@ -54,25 +58,10 @@ CatalogEntry make_entry(std::string path, std::string map = "Map", std::uint32_t
     return entry;
 }
 
-std::string saved(const ReplayCatalog& catalog)
-{
-    std::ostringstream out;
-    EXPECT_TRUE(catalog.save(out));
-    return out.str();
-}
-
 bool load_bytes(ReplayCatalog& catalog, const std::string& bytes)
 {
     std::istringstream in(bytes);
     return catalog.load(in);
-}
-
-std::vector<std::string> paths(const ReplayCatalog& catalog)
-{
-    std::vector<std::string> out;
-    for (const CatalogEntry& entry : catalog)
-        out.push_back(entry.path);
-    return out;
 }
 
 // Catalogues for format tests live in a temporary folder; their data file is never the program's.

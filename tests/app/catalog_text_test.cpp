@@ -1,6 +1,7 @@
 #include "app/catalog_text.h"
 
 #include <ctime>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -22,11 +23,18 @@ CatalogEntry entry_with_players()
 // Sets the time zone for one test; the dates are local times.
 class TimeZone {
 public:
-    explicit TimeZone(const char* zone) : env_("TZ", zone) { ::tzset(); }
-    ~TimeZone() { ::tzset(); }
+    explicit TimeZone(const char* zone) : env_(std::in_place, "TZ", zone) { ::tzset(); }
+    ~TimeZone()
+    {
+        // The zone is read again only once TZ is back as it was.
+        env_.reset();
+        ::tzset();
+    }
+    TimeZone(const TimeZone&) = delete;
+    TimeZone& operator=(const TimeZone&) = delete;
 
 private:
-    test::ScopedEnv env_;
+    std::optional<test::ScopedEnv> env_;
 };
 
 TEST(CatalogText, FileNameIsThePathAfterItsLastSeparator)

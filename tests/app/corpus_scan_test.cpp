@@ -5,11 +5,13 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/app_test_support.h"
+#include "tests/app/catalog_test_support.h"
 
 namespace vantora {
 namespace {
 
 namespace fs = std::filesystem;
+using test::Progress;
 
 const fs::path replays_dir = VANTORA_REPLAYS_DIR;
 
@@ -21,11 +23,6 @@ std::vector<std::string> replay_files(const fs::path& folder)
             files.push_back(entry.path().string());
     return files;
 }
-
-struct Progress {
-    std::vector<std::uint32_t> percents;
-    static void record(std::uint32_t percent, void* context) { static_cast<Progress*>(context)->percents.push_back(percent); }
-};
 
 class CorpusScanTest : public ::testing::Test {
 protected:

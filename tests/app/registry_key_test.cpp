@@ -26,9 +26,25 @@ protected:
 TEST_F(RegistryKeyTest, StoreLiesBelowTheConfigFolder)
 {
     EXPECT_EQ(registry_store_path(), store);
-    test::ScopedEnv no_config("XDG_CONFIG_HOME", std::nullopt);
-    test::ScopedEnv user_home("HOME", "/home/someone");
-    EXPECT_EQ(registry_store_path(), std::filesystem::path("/home/someone/.config/rodevedo/registry.reg"));
+    // Only an absolute folder counts; the paths are only computed, nothing is opened there.
+    const struct {
+        std::optional<std::string> config;
+        std::optional<std::string> home;
+        const char* expected;
+    } cases[] = {
+        {std::nullopt, "/home/someone", "/home/someone/.config/rodevedo/registry.reg"},
+        {"/etc/xdg-here", "/home/someone", "/etc/xdg-here/rodevedo/registry.reg"},
+        {"", "/home/someone", "/home/someone/.config/rodevedo/registry.reg"},
+        {"relative/config", "/home/someone", "/home/someone/.config/rodevedo/registry.reg"},
+        {std::nullopt, "relative/home", ""},
+        {"relative/config", std::nullopt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.config.value_or("(unset)") << " / " << c.home.value_or("(unset)"));
+        test::ScopedEnv config_env("XDG_CONFIG_HOME", c.config);
+        test::ScopedEnv home_env("HOME", c.home);
+        EXPECT_EQ(registry_store_path(), std::filesystem::path(c.expected));
+    }
 }
 
 TEST_F(RegistryKeyTest, AbsentStoreGivesDefaultsAndOpeningWritesNothing)

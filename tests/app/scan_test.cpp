@@ -5,15 +5,19 @@
 #include <gtest/gtest.h>
 
 #include "tests/app/app_test_support.h"
+#include "tests/app/catalog_test_support.h"
 #include "tests/support/replay_builder.h"
 
 namespace vantora {
 namespace {
 
 namespace fs = std::filesystem;
+using test::paths;
+using test::Progress;
 using test::race_protoss;
 using test::race_terran;
 using test::race_zerg;
+using test::saved;
 
 std::vector<std::uint8_t> some_commands() { return test::CommandBlocks().block(16, {0x00, 0x1A, 0x00}).bytes(); }
 
@@ -34,11 +38,6 @@ CatalogEntry entry_for(std::string path)
 
 void put(const fs::path& path, const test::ReplayBuilder& builder) { test::write_file(path, builder.str()); }
 
-struct Progress {
-    std::vector<std::uint32_t> percents;
-    static void record(std::uint32_t percent, void* context) { static_cast<Progress*>(context)->percents.push_back(percent); }
-};
-
 struct ScanResult {
     ScanCounts counts;
     std::vector<std::uint32_t> percents;
@@ -51,21 +50,6 @@ ScanResult run_scan(ReplayCatalog& catalog, const std::string& folder, bool recu
     catalog.scan(result.counts, folder, recurse, update, Progress::record, &progress, jobs);
     result.percents = progress.percents;
     return result;
-}
-
-std::vector<std::string> paths(const ReplayCatalog& catalog)
-{
-    std::vector<std::string> out;
-    for (const CatalogEntry& entry : catalog)
-        out.push_back(entry.path);
-    return out;
-}
-
-std::string saved(const ReplayCatalog& catalog)
-{
-    std::ostringstream out;
-    EXPECT_TRUE(catalog.save(out));
-    return out.str();
 }
 
 void expect_counts(const ScanCounts& counts, std::uint32_t appended, std::uint32_t removed, std::uint32_t corrupted)
