@@ -1,5 +1,7 @@
 #include "app/main_window.h"
 
+#include <string_view>
+
 #include <wx/app.h>
 #include <wx/font.h>
 #include <wx/frame.h>
@@ -41,27 +43,27 @@ bool MainWindow::create() {
     });
     // The templates' font, which also sets the size of their dialog units.
     hwnd->SetFont(wxFontInfo(template_font_points));
-    tab_host.create(hwnd);
+    // Without the tab host the window stays, empty, on its background.
+    if (!tab_host.create(hwnd)) return true;
     const std::vector<Page> list = pages();
     wxSize largest_page;
     for (const Page& page : list) {
         if (tab_host.add_page(*page.view, page.label)) largest_page.IncTo(page.view->hwnd->GetSize());
     }
-    if (tab_host.hwnd != nullptr) {
-        // The toolkit's default size is too small for the pages: the window starts at three
-        // quarters of the screen, and never smaller than its largest page needs.
-        const wxSize host = tab_host.tab_hwnd->CalcSizeFromPage(largest_page);
-        wxSize initial(host.x + 2 * inset, host.y + 2 * inset);
-        const wxRect screen = wxGetClientDisplayRect();
-        initial.IncTo(wxSize(screen.width * 3 / 4, screen.height * 3 / 4));
-        hwnd->SetClientSize(initial);
-        hwnd->Centre();
-        tab_host.hwnd->Show();
-        const wxSize client = hwnd->GetClientSize();
-        on_size(hwnd, SIZE_RESTORED, client.x, client.y);
-    }
+    // The toolkit's default size is too small for the pages: the window starts at three quarters
+    // of the screen, and never smaller than its largest page needs.
+    const wxSize host = tab_host.tab_hwnd->CalcSizeFromPage(largest_page);
+    wxSize initial(host.x + 2 * inset, host.y + 2 * inset);
+    const wxRect screen = wxGetClientDisplayRect();
+    initial.IncTo(wxSize(screen.width * 3 / 4, screen.height * 3 / 4));
+    hwnd->SetClientSize(initial);
+    hwnd->Centre();
+    tab_host.hwnd->Show();
+    const wxSize client = hwnd->GetClientSize();
+    on_size(hwnd, SIZE_RESTORED, client.x, client.y);
+    // The Browser page is the one shown at start, once there is one.
     for (const Page& page : list) {
-        if (std::string(page.label) == "Browser") tab_host.select_page(page.view->hwnd);
+        if (std::string_view(page.label) == "Browser") tab_host.select_page(page.view->hwnd);
     }
     return true;
 }
@@ -96,8 +98,7 @@ void MainWindow::on_idle() {}
 
 void run_main_window() {
     MainWindow main_window;
-    main_window.create();
-    if (main_window.hwnd == nullptr) return;
+    if (!main_window.create()) return;
     main_window.hwnd->Show();
     main_window.hwnd->Update();
     wxTheApp->OnRun();

@@ -17,7 +17,7 @@ namespace {
 
 // The embedded files live in the toolkit's memory file system under this folder, so that a
 // template finds its pictures by their plain names.
-constexpr std::string_view folder = "memory:vantora/";
+constexpr std::string_view folder = "vantora/";
 
 const EmbeddedFile* find_file(const std::string& name) {
     for (const EmbeddedFile& file : embedded_files()) {
@@ -26,10 +26,8 @@ const EmbeddedFile* find_file(const std::string& name) {
     return nullptr;
 }
 
-wxImage load_image(const std::string& name, wxBitmapType type, int index = -1) {
-    const EmbeddedFile* file = find_file(name);
-    if (file == nullptr) return {};
-    wxMemoryInputStream stream(file->data, file->size);
+wxImage load_image(const EmbeddedFile& file, wxBitmapType type, int index = -1) {
+    wxMemoryInputStream stream(file.data, file.size);
     wxImage image;
     // wxLogNull: a damaged picture gives an invalid image, not a message box.
     wxLogNull quiet;
@@ -40,11 +38,12 @@ wxImage load_image(const std::string& name, wxBitmapType type, int index = -1) {
 }  // namespace
 
 bool load_resources() {
-    const wxString root(folder.data(), folder.size());
+    const wxString in_memory(folder.data(), folder.size());
+    const wxString root = "memory:" + in_memory;
     if (!wxFileSystem::HasHandlerForPath(root)) wxFileSystem::AddHandler(new wxMemoryFSHandler());
     if (wxImage::FindHandler(wxBITMAP_TYPE_ICO) == nullptr) wxImage::AddHandler(new wxICOHandler());
     for (const EmbeddedFile& file : embedded_files()) {
-        wxMemoryFSHandler::AddFile(wxString("vantora/") + file.name, file.data, file.size);
+        wxMemoryFSHandler::AddFile(in_memory + file.name, file.data, file.size);
     }
     bool loaded = true;
     for (const EmbeddedFile& file : embedded_files()) {
@@ -64,19 +63,20 @@ wxWindow* load_dialog_template(int dialog_id, wxWindow* parent) {
 }
 
 wxBitmap resource_bitmap(int id) {
-    const wxImage image = load_image(std::to_string(id) + ".bmp", wxBITMAP_TYPE_BMP);
+    const EmbeddedFile* file = find_file(std::to_string(id) + ".bmp");
+    if (file == nullptr) return {};
+    const wxImage image = load_image(*file, wxBITMAP_TYPE_BMP);
     return image.IsOk() ? wxBitmap(image) : wxBitmap();
 }
 
 wxIconBundle resource_icons(int id) {
-    const std::string name = std::to_string(id) + ".ico";
     wxIconBundle icons;
-    const EmbeddedFile* file = find_file(name);
+    const EmbeddedFile* file = find_file(std::to_string(id) + ".ico");
     if (file == nullptr) return icons;
     wxMemoryInputStream stream(file->data, file->size);
     const int count = wxImage::GetImageCount(stream, wxBITMAP_TYPE_ICO);
     for (int index = 0; index < count; ++index) {
-        const wxImage image = load_image(name, wxBITMAP_TYPE_ICO, index);
+        const wxImage image = load_image(*file, wxBITMAP_TYPE_ICO, index);
         if (!image.IsOk()) continue;
         wxIcon icon;
         icon.CopyFromBitmap(wxBitmap(image));

@@ -13,6 +13,8 @@ bool TabHost::create(wxWindow* parent) {
     if (!notebook->Create(hwnd, wxID_ANY, wxPoint(0, 0), wxSize(0, 0), wxCLIP_CHILDREN)) {
         delete notebook;
         hwnd->Destroy();
+        // As for any window that cannot be made: no window is left to reach.
+        hwnd = nullptr;
         return false;
     }
     tab_hwnd = notebook;

@@ -1,6 +1,7 @@
 #include "app/window.h"
 
 #include <array>
+#include <span>
 
 #include <wx/bookctrl.h>
 #include <wx/listctrl.h>
@@ -10,16 +11,17 @@
 namespace vantora {
 namespace {
 
-// The event kinds a window's object sees in handle_message.
-const std::array<wxEventType, 17>& routed_event_types() {
-    static const std::array<wxEventType, 17> types{
+// The event kinds a window's object sees in handle_message. The toolkit numbers its event kinds
+// at run time, so the list is made at first use.
+std::span<const wxEventType> routed_event_types() {
+    static const auto types = std::to_array<wxEventType>({
         wxEVT_BUTTON,      wxEVT_CHECKBOX,       wxEVT_CHOICE,
         wxEVT_COMBOBOX,    wxEVT_SIZE,           wxEVT_CLOSE_WINDOW,
         wxEVT_DESTROY,     wxEVT_TIMER,          wxEVT_LEFT_DOWN,
         wxEVT_LEFT_DCLICK, wxEVT_LEFT_UP,        wxEVT_MOTION,
         wxEVT_LIST_COL_CLICK, wxEVT_LIST_ITEM_ACTIVATED, wxEVT_NOTEBOOK_PAGE_CHANGED,
         wxEVT_ERASE_BACKGROUND, wxEVT_PAINT,
-    };
+    });
     return types;
 }
 

@@ -1,5 +1,6 @@
 // The window framework: which toolkit events reach which handler, and what is left to the toolkit.
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -58,17 +59,9 @@ public:
     wxWindow* last_control = nullptr;
 };
 
-class FrameworkTest : public testing::Test {
+class FrameworkTest : public test::FrameTest {
 protected:
-    void SetUp() override {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "framework", wxDefaultPosition, wxSize(600, 400));
-        frame_->Show();
-    }
-    void TearDown() override {
-        if (frame_ != nullptr) frame_->Destroy();
-        test::pump_events();
-    }
-    wxFrame* frame_ = nullptr;
+    FrameworkTest() : FrameTest(wxSize(600, 400)) {}
 };
 
 TEST_F(FrameworkTest, ControlEventsArriveAsCommandsAndNotifications) {
@@ -197,10 +190,13 @@ TEST_F(FrameworkTest, EventsNoHandlerTakesAreLeftToTheToolkit) {
 TEST_F(FrameworkTest, ADestroyedChildIsNotTheParentsDestruction) {
     Recorder recorder;
     ASSERT_TRUE(recorder.create(frame_));
+    const auto destructions = [&] { return std::count(recorder.calls.begin(), recorder.calls.end(), "destroy"); };
     (new wxButton(recorder.hwnd, 1, "child"))->Destroy();
     test::pump_events();
-    EXPECT_TRUE(recorder.calls.empty() || recorder.calls.back() != "destroy");
+    EXPECT_EQ(destructions(), 0);
     recorder.hwnd->Destroy();
+    EXPECT_EQ(destructions(), 1);
+    ASSERT_FALSE(recorder.calls.empty());
     EXPECT_EQ(recorder.calls.back(), "destroy");
 }
 

@@ -1,8 +1,5 @@
 #include "tests/gui/gui_test_support.h"
 
-#include <chrono>
-#include <cstdlib>
-#include <random>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -21,8 +18,8 @@ void pump_events() {
     }
 }
 
-bool pump_until(const std::function<bool()>& done) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+bool pump_until(const std::function<bool()>& done, std::chrono::seconds timeout) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
     while (!done()) {
         if (std::chrono::steady_clock::now() > deadline) return false;
         pump_events();
@@ -41,29 +38,21 @@ wxBitmap capture(wxWindow* window) {
     return bitmap;
 }
 
-TemporaryHome::TemporaryHome() {
-    std::random_device random;
-    path_ = std::filesystem::temp_directory_path() /
-            ("vantora-gui-" + std::to_string(random()) + "-" + std::to_string(random()));
-    std::filesystem::create_directories(path_ / "config");
-    if (const char* old = std::getenv("XDG_CONFIG_HOME")) {
-        had_config_home_ = true;
-        old_config_home_ = old;
-    }
-    setenv("XDG_CONFIG_HOME", (path_ / "config").c_str(), 1);
+void FrameTest::SetUp() {
+    frame_ = new wxFrame(nullptr, wxID_ANY, "test", wxPoint(0, 0), size_);
+    frame_->Show();
 }
 
-TemporaryHome::~TemporaryHome() {
-    if (had_config_home_) {
-        setenv("XDG_CONFIG_HOME", old_config_home_.c_str(), 1);
-    } else {
-        unsetenv("XDG_CONFIG_HOME");
-    }
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
+void FrameTest::TearDown() {
+    if (frame_ != nullptr) frame_->Destroy();
+    pump_events();
 }
 
-std::filesystem::path TemporaryHome::settings_store() const { return path_ / "config" / "rodevedo" / "registry.reg"; }
+TemporaryHome::TemporaryHome() : config_home_("XDG_CONFIG_HOME", (folder_.path() / "config").string()) {
+    std::filesystem::create_directories(folder_.path() / "config");
+}
+
+std::filesystem::path TemporaryHome::settings_store() const { return path() / "config" / "rodevedo" / "registry.reg"; }
 
 ScopedDialogs::ScopedDialogs(DialogSeams replacement) : saved_(dialog_seams()) {
     dialog_seams() = std::move(replacement);

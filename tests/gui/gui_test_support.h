@@ -1,42 +1,56 @@
 #pragma once
 
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <string>
 
+#include <gtest/gtest.h>
 #include <wx/bitmap.h>
+#include <wx/frame.h>
 #include <wx/window.h>
 
 #include "app/dialog_seams.h"
+#include "tests/app/app_test_support.h"
 
 namespace vantora::test {
 
 // Lets the toolkit handle everything that is waiting: pending events, layout, painting.
 void pump_events();
 
-// Pumps events until `done` holds or about two seconds have passed; returns `done()`.
-bool pump_until(const std::function<bool()>& done);
+// Pumps events until `done` holds or `timeout` has passed; returns `done()`.
+bool pump_until(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(2));
 
 // The pixels of `window`'s client area as they are on the screen.
 wxBitmap capture(wxWindow* window);
+
+// A fixture whose tests put their windows in a shown frame at the top left of the screen (so that
+// what they paint can be captured); the frame, with whatever is left in it, goes after each test.
+class FrameTest : public testing::Test {
+protected:
+    explicit FrameTest(wxSize size = wxSize(800, 600)) : size_(size) {}
+    void SetUp() override;
+    void TearDown() override;
+
+    wxFrame* frame_ = nullptr;
+
+private:
+    wxSize size_;
+};
 
 // A folder of its own for one test, removed with the object; XDG_CONFIG_HOME points into it
 // while the object lives, so that the settings store is the test's.
 class TemporaryHome {
 public:
     TemporaryHome();
-    ~TemporaryHome();
-    TemporaryHome(const TemporaryHome&) = delete;
-    TemporaryHome& operator=(const TemporaryHome&) = delete;
 
-    const std::filesystem::path& path() const { return path_; }
+    const std::filesystem::path& path() const { return folder_.path(); }
     // The settings store file.
     std::filesystem::path settings_store() const;
 
 private:
-    std::filesystem::path path_;
-    std::string old_config_home_;
-    bool had_config_home_ = false;
+    TempFolder folder_;
+    ScopedEnv config_home_;
 };
 
 // Replaces the program's dialogs for the life of the object.

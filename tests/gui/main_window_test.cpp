@@ -2,9 +2,6 @@
 // gradient background, the About page, and the settings written only at the end.
 
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <sstream>
 #include <string>
 
 #include <gtest/gtest.h>
@@ -20,11 +17,6 @@
 
 namespace vantora {
 namespace {
-
-std::string read_file(const std::filesystem::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
 
 // Every value of the settings, as the store holds it after a run with the default choices
 // (no folder is known: the game's key has no install path here).
@@ -105,7 +97,7 @@ TEST(Program, StartsShowsTheAboutPageAndSavesEverySettingAtTheEnd) {
         EXPECT_FALSE(std::filesystem::exists(home.settings_store()));
     }
     EXPECT_TRUE(checked);
-    expect_every_setting(read_file(home.settings_store()), false);
+    expect_every_setting(test::read_file(home.settings_store()), false);
 }
 
 class MainWindowTest : public testing::Test {
@@ -198,7 +190,6 @@ TEST_F(MainWindowTest, TheCloseCommandDestroysTheWindowAndEndsTheLoop) {
     window_.hwnd = new wxFrame(nullptr, wxID_ANY, "stand-in");
 }
 
-#ifdef VANTORA_PROGRAM
 TEST(Program, WithoutADisplaySaysSoAndFails) {
     test::TemporaryHome home;
     const std::filesystem::path errors = home.path() / "stderr.txt";
@@ -207,12 +198,11 @@ TEST(Program, WithoutADisplaySaysSoAndFails) {
     const int status = std::system(command.c_str());
     ASSERT_TRUE(WIFEXITED(status));
     EXPECT_NE(WEXITSTATUS(status), 0);
-    EXPECT_NE(read_file(errors).find("vantora: the window system cannot be started"), std::string::npos)
-        << read_file(errors);
+    EXPECT_NE(test::read_file(errors).find("vantora: the window system cannot be started"), std::string::npos)
+        << test::read_file(errors);
     // The settings read at the start are still written back.
-    expect_every_setting(read_file(home.settings_store()), true);
+    expect_every_setting(test::read_file(home.settings_store()), true);
 }
-#endif
 
 }  // namespace
 }  // namespace vantora

@@ -6,7 +6,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/frame.h>
 
 #include "app/model_list.h"
 #include "app/placeholder_windows.h"
@@ -16,18 +15,7 @@
 namespace vantora {
 namespace {
 
-class PlaceholderTest : public testing::Test {
-protected:
-    void SetUp() override {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "placeholders", wxPoint(0, 0), wxSize(800, 600));
-        frame_->Show();
-    }
-    void TearDown() override {
-        frame_->Destroy();
-        test::pump_events();
-    }
-    wxFrame* frame_ = nullptr;
-};
+using PlaceholderTest = test::FrameTest;
 
 TEST_F(PlaceholderTest, OnlyTheFirstChildFillsThePlaceholder) {
     for (int dialog_id : {103, 108, 110}) {

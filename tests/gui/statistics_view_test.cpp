@@ -4,10 +4,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <iterator>
 #include <memory>
 #include <optional>
@@ -16,7 +14,6 @@
 #include <vector>
 
 #include <gtest/gtest.h>
-#include <wx/frame.h>
 
 #include "replay/game_header.h"
 #include "replay/replay.h"
@@ -92,16 +89,8 @@ std::string fixture_replay() {
         .str();
 }
 
-// Pumps events until `done` holds, for at most `seconds`; the first page of a fresh web engine
-// can take a few seconds under a virtual display.
-bool eventually(const std::function<bool()>& done, int seconds = 20) {
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(seconds);
-    while (!done()) {
-        if (std::chrono::steady_clock::now() > deadline) return false;
-        test::pump_events();
-    }
-    return true;
-}
+// The first page of a fresh web engine can take a few seconds under a virtual display.
+constexpr std::chrono::seconds page_timeout(20);
 
 // Counts the browser's finished loads of one address.
 class LoadWatcher {
@@ -120,7 +109,7 @@ public:
     }
     // Pumps events until `address` has finished loading `count` times.
     bool wait_for(const std::string& address, int count = 1) const {
-        return eventually([&] { return loads_of(address) >= count; });
+        return test::pump_until([&] { return loads_of(address) >= count; }, page_timeout);
     }
 
 private:
@@ -133,38 +122,8 @@ private:
     std::vector<std::string> loaded_;
 };
 
-// Points TMPDIR somewhere else for the life of the object.
-class ScopedTemporaryFolder {
-public:
-    explicit ScopedTemporaryFolder(const std::string& folder) {
-        if (const char* old = std::getenv("TMPDIR")) saved_ = old;
-        setenv("TMPDIR", folder.c_str(), 1);
-    }
-    ~ScopedTemporaryFolder() {
-        if (saved_) {
-            setenv("TMPDIR", saved_->c_str(), 1);
-        } else {
-            unsetenv("TMPDIR");
-        }
-    }
-    ScopedTemporaryFolder(const ScopedTemporaryFolder&) = delete;
-    ScopedTemporaryFolder& operator=(const ScopedTemporaryFolder&) = delete;
-
-private:
-    std::optional<std::string> saved_;
-};
-
-class StatisticsViewTest : public testing::Test {
+class StatisticsViewTest : public test::FrameTest {
 protected:
-    void SetUp() override {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "statistics", wxDefaultPosition, wxSize(800, 600));
-        frame_->Show();
-    }
-    void TearDown() override {
-        if (frame_ != nullptr) frame_->Destroy();
-        test::pump_events();
-    }
-
     // A page made in the frame, laid out, and showing its first text, so that a later load of the
     // same file is told apart from the first one.
     std::unique_ptr<StatisticsView> make_page() {
@@ -176,14 +135,13 @@ protected:
         frame_->SendSizeEvent();
         test::pump_events();
         if (page->html_view.has_browser() && !page->report_path().empty()) {
-            EXPECT_TRUE(eventually([&] { return page_text(*page) == "Replay is not loaded"; })) << page_text(*page);
+            EXPECT_TRUE(test::pump_until([&] { return page_text(*page) == "Replay is not loaded"; }, page_timeout))
+                << page_text(*page);
         }
         return page;
     }
 
     static std::string address_of(const StatisticsView& page) { return browser_address(page.report_path()); }
-
-    wxFrame* frame_ = nullptr;
 };
 
 TEST_F(StatisticsViewTest, AFreshPageShowsThatNoReplayIsLoaded) {
@@ -281,7 +239,7 @@ TEST_F(StatisticsViewTest, EachPageOwnsAPrivateFileThatGoesWithIt) {
     const test::TemporaryHome home;
     std::unique_ptr<StatisticsView> first, second;
     {
-        const ScopedTemporaryFolder folder(home.path().string());
+        const test::ScopedEnv folder("TMPDIR", home.path().string());
         first = std::make_unique<StatisticsView>();
         second = std::make_unique<StatisticsView>();
     }
@@ -320,7 +278,7 @@ TEST_F(StatisticsViewTest, ATextReplacesTheWholeFileAndNoLinkAtItsNameIsFollowed
     const test::TemporaryHome home;
     std::unique_ptr<StatisticsView> page;
     {
-        const ScopedTemporaryFolder folder(home.path().string());
+        const test::ScopedEnv folder("TMPDIR", home.path().string());
         page = make_page();
     }
     ASSERT_TRUE(page->html_view.has_browser());
@@ -349,7 +307,7 @@ TEST_F(StatisticsViewTest, ATextReplacesTheWholeFileAndNoLinkAtItsNameIsFollowed
 TEST_F(StatisticsViewTest, WithoutATemporaryFolderThePageStillShowsUp) {
     std::unique_ptr<StatisticsView> page;
     {
-        const ScopedTemporaryFolder folder("/nonexistent-folder-of-vantora");
+        const test::ScopedEnv folder("TMPDIR", "/nonexistent-folder-of-vantora");
         page = make_page();
     }
     EXPECT_EQ(page->report_path(), "");

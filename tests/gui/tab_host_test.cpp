@@ -1,7 +1,6 @@
 // The tab host: one page per tab, the selected one shown, every page over the display area.
 
 #include <gtest/gtest.h>
-#include <wx/frame.h>
 #include <wx/uiaction.h>
 
 #include "app/dialog_view.h"
@@ -25,18 +24,14 @@ public:
     Host() { creation.visible = true; }
 };
 
-class TabHostTest : public testing::Test {
+class TabHostTest : public test::FrameTest {
 protected:
+    TabHostTest() : FrameTest(wxSize(700, 500)) {}
     void SetUp() override {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "tabs", wxPoint(0, 0), wxSize(700, 500));
-        frame_->Show();
+        FrameTest::SetUp();
         ASSERT_TRUE(host_.create(frame_));
         host_.hwnd->SetSize(0, 0, 600, 400);
         for (Page* page : {&first_, &second_, &third_}) ASSERT_TRUE(host_.add_page(*page, "tab"));
-        test::pump_events();
-    }
-    void TearDown() override {
-        frame_->Destroy();
         test::pump_events();
     }
 
@@ -50,7 +45,6 @@ protected:
         }
     }
 
-    wxFrame* frame_ = nullptr;
     Host host_;
     Page first_{108}, second_{110}, third_{102};
 };

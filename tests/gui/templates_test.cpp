@@ -104,17 +104,9 @@ bool is_kind(wxWindow* window, Kind kind) {
     return false;
 }
 
-class TemplatesTest : public testing::TestWithParam<Template> {
-protected:
-    void SetUp() override {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "templates", wxDefaultPosition, wxSize(1000, 800));
-        frame_->Show();
-    }
-    void TearDown() override {
-        frame_->Destroy();
-        test::pump_events();
-    }
-    wxFrame* frame_ = nullptr;
+class TemplatesTest : public test::FrameTest, public testing::WithParamInterface<Template> {
+public:
+    TemplatesTest() : FrameTest(wxSize(1000, 800)) {}
 };
 
 TEST_P(TemplatesTest, EveryControlAsDescribed) {
