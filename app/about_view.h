@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/dark_dialog_view.h"
+#include "ui/dark_dialog_view.h"
 
 namespace vantora {
 

@@ -12,8 +12,8 @@
 #include <wx/init.h>
 
 #include "app/main_window.h"
-#include "app/placeholder_windows.h"
-#include "app/resources.h"
+#include "ui/placeholder_windows.h"
+#include "ui/resources.h"
 #include "app/settings_session.h"
 
 int main(int argc, char** argv) {

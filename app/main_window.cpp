@@ -7,7 +7,7 @@
 #include <wx/frame.h>
 #include <wx/gdicmn.h>
 
-#include "app/resources.h"
+#include "ui/resources.h"
 
 namespace vantora {
 namespace {

@@ -6,8 +6,8 @@
 #include <wx/dc.h>
 
 #include "app/about_view.h"
-#include "app/custom_window.h"
-#include "app/tab_host.h"
+#include "ui/custom_window.h"
+#include "ui/tab_host.h"
 #include "replay/replay.h"
 #include "views/statistics_view.h"
 

@@ -9,8 +9,8 @@
 #include <unistd.h>
 #include <vector>
 
-#include "app/list_replay_files.h"
-#include "app/replay_catalog.h"
+#include "store/list_replay_files.h"
+#include "store/replay_catalog.h"
 #include "replay/replay.h"
 
 namespace {

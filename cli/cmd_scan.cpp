@@ -5,8 +5,8 @@
 #include <system_error>
 #include <unistd.h>
 
-#include "app/catalog_text.h"
-#include "app/replay_catalog.h"
+#include "store/catalog_text.h"
+#include "store/replay_catalog.h"
 #include "cli/commands.h"
 #include "cli/replay_file.h"
 

@@ -1,5 +1,5 @@
 # cmake -DOUTPUT=<file.cpp> -DINPUTS=<file|file...> -P embed.cmake
-# Writes a C++ source that holds the given files as byte arrays (see app/embedded_files.h).
+# Writes a C++ source that holds the given files as byte arrays (see ui/embedded_files.h).
 string(REPLACE "|" ";" INPUTS "${INPUTS}")
 set(arrays "")
 set(entries "")
@@ -14,6 +14,6 @@ foreach(input IN LISTS INPUTS)
   string(APPEND entries "    {\"${name}\", file_${index}, ${size}},\n")
   math(EXPR index "${index} + 1")
 endforeach()
-file(WRITE "${OUTPUT}.new" "// Generated from resources/ at build time.\n#include \"app/embedded_files.h\"\n\nnamespace vantora {\nnamespace {\n${arrays}\nconst EmbeddedFile files[] = {\n${entries}};\n}  // namespace\n\nstd::span<const EmbeddedFile> embedded_files() { return files; }\n\n}  // namespace vantora\n")
+file(WRITE "${OUTPUT}.new" "// Generated from resources/ at build time.\n#include \"ui/embedded_files.h\"\n\nnamespace vantora {\nnamespace {\n${arrays}\nconst EmbeddedFile files[] = {\n${entries}};\n}  // namespace\n\nstd::span<const EmbeddedFile> embedded_files() { return files; }\n\n}  // namespace vantora\n")
 file(COPY_FILE "${OUTPUT}.new" "${OUTPUT}" ONLY_IF_DIFFERENT)
 file(REMOVE "${OUTPUT}.new")

@@ -5,7 +5,7 @@
 
 #include <wx/window.h>
 
-#include "app/dialog_view.h"
+#include "ui/dialog_view.h"
 #include "views/html_view.h"
 #include "views/temporary_file.h"
 

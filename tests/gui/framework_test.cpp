@@ -14,9 +14,9 @@
 #include <wx/stattext.h>
 #include <wx/timer.h>
 
-#include "app/custom_window.h"
-#include "app/dark_dialog_view.h"
-#include "app/dialog_view.h"
+#include "ui/custom_window.h"
+#include "ui/dark_dialog_view.h"
+#include "ui/dialog_view.h"
 #include "tests/gui/gui_test_support.h"
 
 namespace vantora {

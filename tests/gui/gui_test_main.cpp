@@ -15,8 +15,8 @@
 #include <wx/log.h>
 #include <wx/modalhook.h>
 
-#include "app/placeholder_windows.h"
-#include "app/resources.h"
+#include "ui/placeholder_windows.h"
+#include "ui/resources.h"
 #include "tests/gui/gui_test_support.h"
 
 namespace {

@@ -10,8 +10,8 @@
 #include <wx/frame.h>
 #include <wx/window.h>
 
-#include "app/dialog_seams.h"
-#include "tests/app/app_test_support.h"
+#include "ui/dialog_seams.h"
+#include "tests/support/file_fixtures.h"
 
 namespace vantora::test {
 

@@ -10,8 +10,8 @@
 #include <wx/statbmp.h>
 
 #include "app/main_window.h"
-#include "app/resources.h"
-#include "app/settings.h"
+#include "ui/resources.h"
+#include "store/settings.h"
 #include "app/settings_session.h"
 #include "tests/gui/gui_test_support.h"
 

@@ -7,9 +7,9 @@
 
 #include <gtest/gtest.h>
 
-#include "app/model_list.h"
-#include "app/placeholder_windows.h"
-#include "app/resources.h"
+#include "ui/model_list.h"
+#include "ui/placeholder_windows.h"
+#include "ui/resources.h"
 #include "tests/gui/gui_test_support.h"
 
 namespace vantora {

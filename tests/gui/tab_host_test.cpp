@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 #include <wx/uiaction.h>
 
-#include "app/dialog_view.h"
-#include "app/tab_host.h"
+#include "ui/dialog_view.h"
+#include "ui/tab_host.h"
 #include "tests/gui/gui_test_support.h"
 
 namespace vantora {

@@ -4,7 +4,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/app/app_test_support.h"
+#include "tests/support/file_fixtures.h"
 
 namespace vantora {
 namespace {

@@ -1,0 +1,329 @@
+#include "store/replay_catalog.h"
+
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/support/file_fixtures.h"
+#include "tests/store/catalog_test_support.h"
+
+namespace vantora {
+namespace {
+
+using test::paths;
+using test::saved;
+
+// Data file bytes built field by field, as the format lays them out.
+struct Bytes {
+    std::string data;
+    Bytes& u16(unsigned v)
+    {
+        data += static_cast<char>(v & 0xFF);
+        data += static_cast<char>(v >> 8 & 0xFF);
+        return *this;
+    }
+    Bytes& u32(std::uint32_t v)
+    {
+        for (int shift = 0; shift < 32; shift += 8)
+            data += static_cast<char>(v >> shift & 0xFF);
+        return *this;
+    }
+    Bytes& raw(std::string_view bytes)
+    {
+        data += bytes;
+        return *this;
+    }
+    Bytes& text(std::string_view t) { return u16(static_cast<unsigned>(t.size() + 1)).raw(t).raw(std::string(1, '\0')); }
+    Bytes& player(std::string_view name, char race)
+    {
+        std::string record(26, '\0');
+        record.replace(0, name.size(), name);
+        record[25] = race;
+        return raw(record);
+    }
+    Bytes& entry(std::string_view path, std::string_view map, std::uint32_t time)
+    {
+        return text(path).text(map).u32(time).u16(0);
+    }
+};
+
+CatalogEntry make_entry(std::string path, std::string map = "Map", std::uint32_t time = 1,
+                        std::vector<CatalogPlayer> players = {})
+{
+    CatalogEntry entry;
+    entry.path = std::move(path);
+    entry.map_name = std::move(map);
+    entry.creation_time = time;
+    entry.players = std::move(players);
+    return entry;
+}
+
+bool load_bytes(ReplayCatalog& catalog, const std::string& bytes)
+{
+    std::istringstream in(bytes);
+    return catalog.load(in);
+}
+
+// Catalogues for format tests live in a temporary folder; their data file is never the program's.
+class CatalogFileTest : public ::testing::Test {
+protected:
+    test::TempFolder folder;
+    std::filesystem::path data_file = folder.path() / "rodevedo.dat";
+};
+
+TEST_F(CatalogFileTest, EmptyCatalogIsTwoZeroBytes)
+{
+    ReplayCatalog catalog(data_file);
+    EXPECT_EQ(saved(catalog), std::string(2, '\0'));
+}
+
+TEST_F(CatalogFileTest, EntryRecordIsLaidOutFieldByField)
+{
+    ReplayCatalog catalog(data_file);
+    catalog.insert(make_entry("/r/a.rep", "Lost Temple", 0x01020304,
+                              {CatalogPlayer("Alpha", 'Z'), CatalogPlayer("Bravo", 'P')}));
+    catalog.insert(make_entry("/r/B.rep", "", 0xFFFFFFFF));
+    const std::string expected = Bytes{}
+                                     .u16(2)
+                                     .text("/r/a.rep")
+                                     .text("Lost Temple")
+                                     .raw("\x04\x03\x02\x01")
+                                     .u16(2)
+                                     .player("Alpha", 'Z')
+                                     .player("Bravo", 'P')
+                                     .text("/r/B.rep")
+                                     .text("")
+                                     .u32(0xFFFFFFFF)
+                                     .u16(0)
+                                     .data;
+    EXPECT_EQ(saved(catalog), expected);
+}
+
+TEST_F(CatalogFileTest, RoundTripKeepsEveryField)
+{
+    ReplayCatalog catalog(data_file);
+    catalog.insert(make_entry("/r/" + std::string(255, 'p'), std::string(259, 'm'), 1108761883,
+                              {CatalogPlayer(std::string(24, 'n'), 'T'), CatalogPlayer("", 'R')}));
+    catalog.insert(make_entry("/r/empty.rep", "", 0));
+    std::vector<CatalogPlayer> eight;
+    for (char c = 'a'; c < 'i'; ++c)
+        eight.emplace_back(std::string(3, c), "ZTPR"[c % 4]);
+    catalog.insert(make_entry("/r/eight.rep", "Eight", 42, eight));
+    const std::string bytes = saved(catalog);
+
+    ReplayCatalog again(folder.path() / "other.dat");
+    ASSERT_TRUE(load_bytes(again, bytes));
+    ASSERT_EQ(again.size(), catalog.size());
+    for (auto a = catalog.begin(), b = again.begin(); a != catalog.end(); ++a, ++b)
+        EXPECT_EQ(*a, *b);
+    EXPECT_EQ(saved(again), bytes);
+}
+
+TEST_F(CatalogFileTest, KeyOrderFoldsLetterCaseAndPutsTheShorterFirst)
+{
+    const CatalogPathLess less;
+    const struct {
+        const char* a;
+        const char* b;
+        bool a_first;
+        bool b_first;
+    } cases[] = {
+        {"a", "B", true, false},
+        {"abc", "ABC", false, false},
+        {"ab", "abc", true, false},
+        {"_", "Z", true, false},  // 'Z' counts as 'z', which comes after '_'
+        {"z", "\xe9", true, false},  // bytes compare unsigned
+        {"/r/Game.rep", "/R/gAME.REP", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.a << " vs " << c.b);
+        EXPECT_EQ(less(c.a, c.b), c.a_first);
+        EXPECT_EQ(less(c.b, c.a), c.b_first);
+    }
+}
+
+TEST_F(CatalogFileTest, LoadKeepsTheFirstOfEntriesWithTheSameKey)
+{
+    const std::string bytes =
+        Bytes{}.u16(3).entry("/r/b.rep", "first b", 1).entry("/r/A.rep", "first a", 2).entry("/r/a.rep", "second a", 3).data;
+    ReplayCatalog catalog(data_file);
+    ASSERT_TRUE(load_bytes(catalog, bytes));
+    EXPECT_EQ(paths(catalog), (std::vector<std::string>{"/r/A.rep", "/r/b.rep"}));
+    EXPECT_EQ(catalog.find("/R/A.REP")->map_name, "first a");
+    EXPECT_FALSE(catalog.insert(make_entry("/r/B.REP", "later")));
+    EXPECT_EQ(catalog.find("/r/b.rep")->map_name, "first b");
+}
+
+TEST_F(CatalogFileTest, TextsEndAtTheirFirstZero)
+{
+    std::string name_with_tail = "Bob";
+    name_with_tail += '\0';
+    name_with_tail += "tail";
+    const std::string bytes = Bytes{}
+                                  .u16(1)
+                                  .u16(7)
+                                  .raw(std::string("/r/a\0xy", 7))
+                                  .u16(6)
+                                  .raw(std::string("Map\0\0\0", 6))
+                                  .u32(5)
+                                  .u16(2)
+                                  .player(name_with_tail, 'Z')
+                                  .raw(std::string(25, 'x') + "T")
+                                  .data;
+    ReplayCatalog catalog(data_file);
+    ASSERT_TRUE(load_bytes(catalog, bytes));
+    ASSERT_EQ(catalog.size(), 1u);
+    const CatalogEntry& entry = *catalog.begin();
+    EXPECT_EQ(entry.path, "/r/a");
+    EXPECT_EQ(entry.map_name, "Map");
+    ASSERT_EQ(entry.players.size(), 2u);
+    EXPECT_EQ(entry.players[0].name_text(), "Bob");
+    EXPECT_EQ(entry.players[1].name_text(), std::string(24, 'x'));  // never more than 24
+    EXPECT_EQ(entry.players[1].race_letter, 'T');
+}
+
+TEST_F(CatalogFileTest, DamagedFilesLeaveTheCatalogEmpty)
+{
+    const std::string good = Bytes{}
+                                 .u16(2)
+                                 .entry("/r/a.rep", "Map A", 1)
+                                 .text("/r/b.rep")
+                                 .text("Map B")
+                                 .u32(2)
+                                 .u16(1)
+                                 .player("P", 'Z')
+                                 .data;
+    struct Case {
+        std::string name;
+        std::string bytes;
+    };
+    std::vector<Case> cases;
+    for (std::size_t length = 0; length < good.size(); ++length)
+        cases.push_back({"cut after " + std::to_string(length) + " bytes", good.substr(0, length)});
+    cases.push_back({"path size 261", Bytes{}.u16(1).u16(261).raw(std::string(260, 'p') + '\0').text("m").u32(0).u16(0).data});
+    cases.push_back({"map size 65535", Bytes{}.u16(1).text("/r/a.rep").u16(65535).raw(std::string(65535, 'm')).u32(0).u16(0).data});
+    cases.push_back({"path size 0", Bytes{}.u16(1).u16(0).text("m").u32(0).u16(0).data});
+    cases.push_back({"map size 0", Bytes{}.u16(1).text("/r/a.rep").u16(0).u32(0).u16(0).data});
+    cases.push_back({"more entries counted than stored", Bytes{}.u16(3).entry("/r/a.rep", "m", 0).data});
+    cases.push_back({"more players counted than stored", Bytes{}.u16(1).text("/r/a.rep").text("m").u32(0).u16(65535).player("P", 'Z').data});
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplayCatalog catalog(data_file);
+        catalog.insert(make_entry("/r/before.rep"));
+        EXPECT_FALSE(load_bytes(catalog, c.bytes));
+        EXPECT_TRUE(catalog.empty());
+    }
+
+    ReplayCatalog catalog(data_file);
+    ASSERT_TRUE(load_bytes(catalog, good + "trailing bytes are not looked at"));
+    EXPECT_EQ(catalog.size(), 2u);
+    std::istringstream failed(good);
+    failed.setstate(std::ios::failbit);
+    EXPECT_FALSE(catalog.load(failed));
+    EXPECT_TRUE(catalog.empty());
+}
+
+TEST_F(CatalogFileTest, TextOf260BytesWithItsZeroIsRead)
+{
+    const std::string path(259, 'p');
+    ReplayCatalog catalog(data_file);
+    ASSERT_TRUE(load_bytes(catalog, Bytes{}.u16(1).text(path).text("m").u32(0).u16(0).data));
+    EXPECT_EQ(catalog.begin()->path, path);
+}
+
+TEST_F(CatalogFileTest, EntriesThatDoNotFitTheRecordAreLeftOutOfTheFile)
+{
+    ReplayCatalog catalog(data_file);
+    catalog.insert(make_entry("/r/" + std::string(256, 'x')));  // 260 bytes with its zero: still fits
+    catalog.insert(make_entry("/r/" + std::string(257, 'y')));  // 261
+    catalog.insert(make_entry("/r/ok.rep"));
+    const CatalogEntry& too_long = *catalog.find("/r/" + std::string(257, 'y'));
+    EXPECT_FALSE(too_long.storable());
+    std::ostringstream record;
+    EXPECT_FALSE(too_long.write(record));
+    EXPECT_TRUE(record.str().empty());
+
+    ReplayCatalog again(folder.path() / "other.dat");
+    ASSERT_TRUE(load_bytes(again, saved(catalog)));
+    EXPECT_EQ(paths(again), (std::vector<std::string>{"/r/ok.rep", "/r/" + std::string(256, 'x')}));
+}
+
+TEST_F(CatalogFileTest, FileHoldsTheFirst65535EntriesInKeyOrder)
+{
+    ReplayCatalog catalog(data_file);
+    constexpr int total = 65537;
+    for (int i = 0; i < total; ++i) {
+        char path[32];
+        std::snprintf(path, sizeof path, "/r/%06d.rep", i);
+        catalog.insert(make_entry(path, "", static_cast<std::uint32_t>(i)));
+    }
+    const std::string bytes = saved(catalog);
+    EXPECT_EQ(bytes.substr(0, 2), "\xff\xff");
+    ReplayCatalog again(folder.path() / "other.dat");
+    ASSERT_TRUE(load_bytes(again, bytes));
+    ASSERT_EQ(again.size(), 65535u);
+    EXPECT_EQ(again.begin()->path, "/r/000000.rep");
+    EXPECT_EQ(std::prev(again.end())->path, "/r/065534.rep");
+    EXPECT_EQ(again.find("/r/065535.rep"), nullptr);
+}
+
+TEST_F(CatalogFileTest, ConstructionReadsAndDestructionWritesTheDataFile)
+{
+    test::write_file(data_file, Bytes{}.u16(1).entry("/r/a.rep", "A", 1).data);
+    {
+        ReplayCatalog catalog(data_file);
+        EXPECT_EQ(catalog.data_file(), data_file);
+        EXPECT_EQ(paths(catalog), std::vector<std::string>{"/r/a.rep"});
+        catalog.insert(make_entry("/r/b.rep", "B", 2));
+    }
+    EXPECT_EQ(test::read_file(data_file), Bytes{}.u16(2).entry("/r/a.rep", "A", 1).entry("/r/b.rep", "B", 2).data);
+}
+
+TEST_F(CatalogFileTest, MissingOrDamagedDataFileStartsEmptyAndIsOverwritten)
+{
+    for (const std::string& content : {std::string(), std::string("\x05\x00\x01", 3)}) {
+        SCOPED_TRACE(content.size());
+        std::filesystem::remove(data_file);
+        if (!content.empty())
+            test::write_file(data_file, content);
+        {
+            ReplayCatalog catalog(data_file);
+            EXPECT_TRUE(catalog.empty());
+        }
+        EXPECT_EQ(test::read_file(data_file), std::string(2, '\0'));
+    }
+}
+
+TEST_F(CatalogFileTest, FailedSaveKeepsThePreviousFile)
+{
+    const std::string previous = Bytes{}.u16(1).entry("/r/a.rep", "A", 1).data;
+    test::write_file(data_file, previous);
+    {
+        test::FileSizeLimit limit(4096);
+        ReplayCatalog catalog(data_file);
+        for (int i = 0; i < 1000; ++i)
+            catalog.insert(make_entry("/r/" + std::to_string(i) + ".rep", std::string(200, 'm')));
+        EXPECT_FALSE(catalog.save_file());
+        EXPECT_EQ(test::read_file(data_file), previous);
+    }  // the destructor's save fails the same way
+    EXPECT_EQ(test::read_file(data_file), previous);
+    EXPECT_EQ(test::folder_names(folder.path()), std::vector<std::string>{"rodevedo.dat"});
+}
+
+TEST(CatalogPlayer, NameIsCutAfter24Characters)
+{
+    const CatalogPlayer player(std::string(30, 'a'), 'P');
+    EXPECT_EQ(player.name_text(), std::string(24, 'a'));
+    EXPECT_EQ(player.name[24], '\0');
+    EXPECT_EQ(sizeof(CatalogPlayer), CatalogPlayer::record_size);
+}
+
+TEST(CatalogPath, DefaultDataFileLiesBesideTheProgram)
+{
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");
+    EXPECT_EQ(default_catalog_path(), program.parent_path() / "rodevedo.dat");
+}
+
+}  // namespace
+}  // namespace vantora

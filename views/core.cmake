@@ -1,3 +1,0 @@
-add_library(vantora_views_core STATIC ${CMAKE_CURRENT_SOURCE_DIR}/statistics_report.cpp)
-target_include_directories(vantora_views_core PUBLIC ${PROJECT_SOURCE_DIR})
-target_link_libraries(vantora_views_core PUBLIC vantora_analysis)
