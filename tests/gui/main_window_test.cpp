@@ -8,6 +8,7 @@
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/statbmp.h>
+#include <wx/stattext.h>
 
 #include "app/main_window.h"
 #include "ui/resources.h"
@@ -48,6 +49,19 @@ int expected_grey(int y, int height) {
     const double grey = 0x90, white = 0xFF;
     if (y < middle) return static_cast<int>(grey + (white - grey) * y / middle);
     return static_cast<int>(white - (white - grey) * (y - middle) / (height - middle));
+}
+
+// The one child of `parent` that is a T; null when there is none or more than one.
+template <class T>
+T* only_child(const wxWindow* parent) {
+    T* found = nullptr;
+    for (wxWindow* child : parent->GetChildren()) {
+        if (auto* candidate = dynamic_cast<T*>(child)) {
+            if (found != nullptr) return nullptr;
+            found = candidate;
+        }
+    }
+    return found;
 }
 
 void expect_grey(const wxImage& image, int x, int y, int level) {
@@ -151,16 +165,19 @@ TEST_F(MainWindowTest, TheAboutPageShowsThePictureAndTheVersionOnBlack) {
     ASSERT_TRUE(window_.tab_host.select_page(window_.about_view.hwnd));
     ASSERT_TRUE(test::pump_until([&] { return window_.about_view.hwnd->IsShownOnScreen(); }));
     ASSERT_EQ(window_.tab_host.current_page, &window_.about_view);
-    auto* picture = wxDynamicCast(window_.about_view.hwnd->FindWindow("picture"), wxStaticBitmap);
+    // Neither control has an id of its own: each is the page's one control of its kind.
+    auto* picture = only_child<wxStaticBitmap>(window_.about_view.hwnd);
     ASSERT_NE(picture, nullptr);
+    EXPECT_EQ(picture->GetId(), wxID_STATIC);
     const wxImage expected = resource_bitmap(105).ConvertToImage();
     const wxImage shown = test::capture(picture).ConvertToImage();
     ASSERT_EQ(shown.GetSize(), expected.GetSize());
     for (const wxPoint at : {wxPoint(5, 5), wxPoint(160, 40), wxPoint(100, 150), wxPoint(300, 220)}) {
         EXPECT_EQ(pixel(shown, at.x, at.y), pixel(expected, at.x, at.y)) << at.x << "," << at.y;
     }
-    wxWindow* version = window_.about_view.hwnd->FindWindow("version");
+    auto* version = only_child<wxStaticText>(window_.about_view.hwnd);
     ASSERT_NE(version, nullptr);
+    EXPECT_EQ(version->GetId(), wxID_STATIC);
     EXPECT_EQ(version->GetLabel(), "Vantora v1.01a");
     const wxImage text = test::capture(version).ConvertToImage();
     int white = 0, other = 0;

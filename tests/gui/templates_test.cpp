@@ -28,8 +28,7 @@ namespace {
 enum class Kind { static_text, picture, button, check_box, drop_down, list, model_list, gauge, placeholder, list_host };
 
 struct Control {
-    int id;              // 0: found by name instead
-    const char* name;    // the template's name of a control without an id
+    int id;              // wxID_STATIC for a control without an id of its own
     Kind kind;
     const char* text;    // nullptr: the kind has no text of its own
     int x, y, width, height;
@@ -50,39 +49,39 @@ const char* const filler = "123456789012345678901234567890";
 std::vector<Template> templates() {
     return {
         {102, false, nullptr, 266, 206,
-         {{0, "picture", Kind::picture, nullptr, 10, 10, 213, 148},
-          {0, "version", Kind::static_text, "Vantora v1.01a", 95, 165, 60, 8}}},
+         {{wxID_STATIC, Kind::picture, nullptr, 10, 10, 213, 148},
+          {wxID_STATIC, Kind::static_text, "Vantora v1.01a", 95, 165, 60, 8}}},
         {103, false, nullptr, 361, 215,
-         {{1017, nullptr, Kind::button, "Players...", 5, 5, 50, 14},
-          {1011, nullptr, Kind::check_box, "Show APM", 65, 10, 51, 10},
-          {1012, nullptr, Kind::check_box, "Show EAPM", 120, 10, 56, 10},
-          {1006, nullptr, Kind::placeholder, "Custom3", 10, 25, 335, 180}}},
+         {{1017, Kind::button, "Players...", 5, 5, 50, 14},
+          {1011, Kind::check_box, "Show APM", 65, 10, 51, 10},
+          {1012, Kind::check_box, "Show EAPM", 120, 10, 56, 10},
+          {1006, Kind::placeholder, "Custom3", 10, 25, 335, 180}}},
         {104, true, "Players", 142, 90,
-         {{1002, nullptr, Kind::check_box, filler, 5, 5, 136, 10},
-          {1003, nullptr, Kind::check_box, filler, 5, 15, 136, 10},
-          {1004, nullptr, Kind::check_box, filler, 5, 25, 136, 10},
-          {1005, nullptr, Kind::check_box, filler, 5, 35, 136, 10},
-          {1007, nullptr, Kind::check_box, filler, 5, 45, 136, 10},
-          {1008, nullptr, Kind::check_box, filler, 5, 55, 136, 10},
-          {1009, nullptr, Kind::check_box, filler, 5, 65, 136, 10},
-          {1010, nullptr, Kind::check_box, filler, 5, 75, 136, 10}}},
+         {{1002, Kind::check_box, filler, 5, 5, 136, 10},
+          {1003, Kind::check_box, filler, 5, 15, 136, 10},
+          {1004, Kind::check_box, filler, 5, 25, 136, 10},
+          {1005, Kind::check_box, filler, 5, 35, 136, 10},
+          {1007, Kind::check_box, filler, 5, 45, 136, 10},
+          {1008, Kind::check_box, filler, 5, 55, 136, 10},
+          {1009, Kind::check_box, filler, 5, 65, 136, 10},
+          {1010, Kind::check_box, filler, 5, 75, 136, 10}}},
         {106, false, nullptr, 436, 221,
-         {{1028, nullptr, Kind::drop_down, nullptr, 10, 10, 275, 120},
-          {1027, nullptr, Kind::button, "...", 285, 10, 25, 15},
-          {1036, nullptr, Kind::button, "&Open replay...", 325, 10, 55, 15},
-          {1022, nullptr, Kind::button, "&Refresh", 10, 30, 50, 14},
-          {1023, nullptr, Kind::button, "&Update", 65, 30, 50, 14},
-          {1025, nullptr, Kind::gauge, nullptr, 120, 30, 70, 14},
-          {1029, nullptr, Kind::check_box, "&Scan subfolders", 195, 35, 67, 10},
-          {1024, nullptr, Kind::check_box, "Show r&ace", 265, 35, 50, 10},
-          {1021, nullptr, Kind::model_list, nullptr, 10, 50, 375, 150}}},
-        {108, false, nullptr, 301, 181, {{1018, nullptr, Kind::placeholder, "Custom3", 10, 10, 155, 60}}},
+         {{1028, Kind::drop_down, nullptr, 10, 10, 275, 120},
+          {1027, Kind::button, "...", 285, 10, 25, 15},
+          {1036, Kind::button, "&Open replay...", 325, 10, 55, 15},
+          {1022, Kind::button, "&Refresh", 10, 30, 50, 14},
+          {1023, Kind::button, "&Update", 65, 30, 50, 14},
+          {1025, Kind::gauge, nullptr, 120, 30, 70, 14},
+          {1029, Kind::check_box, "&Scan subfolders", 195, 35, 67, 10},
+          {1024, Kind::check_box, "Show r&ace", 265, 35, 50, 10},
+          {1021, Kind::model_list, nullptr, 10, 50, 375, 150}}},
+        {108, false, nullptr, 301, 181, {{1018, Kind::placeholder, "Custom3", 10, 10, 155, 60}}},
         {110, false, nullptr, 336, 206,
-         {{wxID_STATIC, nullptr, Kind::static_text, "Player:", 10, 5, 22, 8},
-          {1033, nullptr, Kind::drop_down, nullptr, 35, 5, 230, 105},
-          {1040, nullptr, Kind::list, nullptr, 10, 30, 125, 50},
-          {1039, nullptr, Kind::list, nullptr, 145, 30, 185, 50},
-          {1034, nullptr, Kind::list_host, "Custom1", 10, 90, 220, 60}}},
+         {{wxID_STATIC, Kind::static_text, "Player:", 10, 5, 22, 8},
+          {1033, Kind::drop_down, nullptr, 35, 5, 230, 105},
+          {1040, Kind::list, nullptr, 10, 30, 125, 50},
+          {1039, Kind::list, nullptr, 145, 30, 185, 50},
+          {1034, Kind::list_host, "Custom1", 10, 90, 220, 60}}},
     };
 }
 
@@ -102,6 +101,15 @@ bool is_kind(wxWindow* window, Kind kind) {
         case Kind::list_host: return dynamic_cast<ColoredListHost*>(window) != nullptr;
     }
     return false;
+}
+
+// The child of `dialog` with the control's id and kind: controls without an id of their own share
+// wxID_STATIC, so the id alone does not tell them apart.
+wxWindow* find_control(wxWindow* dialog, const Control& control) {
+    for (wxWindow* child : dialog->GetChildren()) {
+        if (child->GetId() == control.id && is_kind(child, control.kind)) return child;
+    }
+    return nullptr;
 }
 
 class TemplatesTest : public test::FrameTest, public testing::WithParamInterface<Template> {
@@ -125,9 +133,8 @@ TEST_P(TemplatesTest, EveryControlAsDescribed) {
     }
     EXPECT_EQ(dialog->GetChildren().size(), expected.controls.size());
     for (const Control& control : expected.controls) {
-        SCOPED_TRACE(testing::Message() << "template " << expected.dialog_id << ", control "
-                                        << (control.id != 0 ? std::to_string(control.id) : control.name));
-        wxWindow* window = control.id != 0 ? dialog->FindWindow(control.id) : dialog->FindWindow(control.name);
+        SCOPED_TRACE(testing::Message() << "template " << expected.dialog_id << ", control " << control.id);
+        wxWindow* window = find_control(dialog, control);
         ASSERT_NE(window, nullptr);
         EXPECT_EQ(window->GetParent(), dialog);
         EXPECT_TRUE(is_kind(window, control.kind)) << window->GetClassInfo()->GetClassName();
