@@ -1,5 +1,6 @@
 #include "app/main_window.h"
 
+#include <algorithm>
 #include <string_view>
 
 #include <wx/app.h>
@@ -71,7 +72,11 @@ bool MainWindow::create() {
 void MainWindow::on_destroy(wxWindow*) { wxTheApp->ExitMainLoop(); }
 
 void MainWindow::on_size(wxWindow* hwnd, int, int width, int height) {
-    if (tab_host.hwnd != nullptr) tab_host.hwnd->SetSize(inset, inset, width - 2 * inset, height - 2 * inset);
+    // A window smaller than the margins gives an empty tab host: to the toolkit -1 is "default
+    // size", and below that GTK complains.
+    if (tab_host.hwnd != nullptr) {
+        tab_host.hwnd->SetSize(inset, inset, std::max(width - 2 * inset, 0), std::max(height - 2 * inset, 0));
+    }
     hwnd->Refresh(true);
 }
 

@@ -1,5 +1,7 @@
 #include "ui/tab_host.h"
 
+#include <algorithm>
+
 namespace vantora {
 
 TabHost::TabHost() {
@@ -71,7 +73,8 @@ wxRect TabHost::display_area(wxSize size) const {
     // The notebook's frame around a page: its sides are even, the tabs sit on top.
     const wxSize frame = tab_hwnd->CalcSizeFromPage(wxSize(0, 0));
     const int side = frame.x / 2;
-    return wxRect(side, frame.y - side, size.x - frame.x, size.y - frame.y);
+    // A notebook smaller than its frame gives its pages an empty area, never a negative one.
+    return wxRect(side, frame.y - side, std::max(size.x - frame.x, 0), std::max(size.y - frame.y, 0));
 }
 
 }  // namespace vantora

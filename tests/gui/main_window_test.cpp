@@ -1,9 +1,15 @@
 // The main window and the program's start and stop: title, icon, the tab host inset on the
 // gradient background, the About page, and the settings written only at the end.
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <vector>
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/frame.h>
@@ -51,6 +57,40 @@ int expected_grey(int y, int height) {
     return static_cast<int>(white - (white - grey) * (y - middle) / (height - middle));
 }
 
+// Everything the process writes to its standard error while the object lives; the toolkit's
+// warnings go there.
+class CapturedStderr {
+public:
+    explicit CapturedStderr(std::filesystem::path file) : file_(std::move(file)) {
+        std::fflush(stderr);
+        saved_ = ::dup(STDERR_FILENO);
+        const int fd = ::open(file_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(fd, STDERR_FILENO);
+        ::close(fd);
+    }
+    ~CapturedStderr() { restore(); }
+    CapturedStderr(const CapturedStderr&) = delete;
+    CapturedStderr& operator=(const CapturedStderr&) = delete;
+
+    // Ends the capture and gives what was written.
+    std::string finish() {
+        restore();
+        return test::read_file(file_);
+    }
+
+private:
+    void restore() {
+        if (saved_ < 0) return;
+        std::fflush(stderr);
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+        saved_ = -1;
+    }
+
+    std::filesystem::path file_;
+    int saved_ = -1;
+};
+
 // The one child of `parent` that is a T; null when there is none or more than one.
 template <class T>
 T* only_child(const wxWindow* parent) {
@@ -62,6 +102,18 @@ T* only_child(const wxWindow* parent) {
         }
     }
     return found;
+}
+
+// The windows below `window` whose size is negative, with their sizes.
+void find_negative_sizes(const wxWindow* window, std::vector<std::string>& found) {
+    for (const wxWindow* child : window->GetChildren()) {
+        const wxSize size = child->GetSize();
+        if (size.x < 0 || size.y < 0) {
+            found.push_back(wxString(child->GetClassInfo()->GetClassName()).utf8_string() + " " + std::to_string(size.x) + "x" +
+                            std::to_string(size.y));
+        }
+        find_negative_sizes(child, found);
+    }
 }
 
 void expect_grey(const wxImage& image, int x, int y, int level) {
@@ -158,6 +210,26 @@ TEST_F(MainWindowTest, TheTabHostSitsEightPixelsInsideOnTheGradient) {
         // Inside the margin the tab host covers the background.
         const wxColour inside = pixel(image, w / 2, h / 2);
         EXPECT_FALSE(inside.Red() == inside.Green() && inside.Red() >= 0xF8) << "the background shows through";
+    }
+}
+
+TEST_F(MainWindowTest, AWindowSmallerThanItsMarginsGivesNoChildANegativeSize) {
+    resize_client(640, 401);
+    const wxRect page_area = window_.statistics_view.hwnd->GetRect();
+    CapturedStderr errors(home_.path() / "stderr.txt");
+    resize_client(10, 10);
+    ASSERT_EQ(window_.hwnd->GetClientSize(), wxSize(10, 10));
+    std::vector<std::string> negative;
+    find_negative_sizes(window_.hwnd, negative);
+    EXPECT_THAT(negative, testing::IsEmpty());
+    EXPECT_EQ(window_.tab_host.hwnd->GetSize(), wxSize(0, 0));
+    resize_client(640, 401);
+    EXPECT_EQ(errors.finish(), "");
+    // Back at its size, every page has its area again.
+    EXPECT_EQ(window_.tab_host.hwnd->GetRect(), wxRect(8, 8, 624, 385));
+    const DialogView* pages[] = {&window_.statistics_view, &window_.about_view};
+    for (const DialogView* page : pages) {
+        EXPECT_EQ(page->hwnd->GetRect(), page_area) << page->dialog_id();
     }
 }
 
