@@ -42,6 +42,13 @@ std::string game_replay_folder()
     return folder;
 }
 
+// A text the store cannot hold (one with a line break) is written as the empty text, its
+// default: skipping the write would leave the value of an earlier run in its place.
+void write_setting_text(RegistryKey& key, std::string_view name, std::string_view text)
+{
+    key.write_text(name, registry_storable(text) ? text : std::string_view{});
+}
+
 }  // namespace
 
 // The colours are set here already so that they hold even before the first load.
@@ -80,12 +87,12 @@ void Settings::save() const
     key.write_bool("browser_sort_ascending", sort_ascending);
     key.write_bool("browser_show_races", show_races);
     key.write_bool("browser_scan_subfolders", scan_subfolders);
-    key.write_text("recent_file", recent_file);
-    key.write_text("folder", folder);
+    write_setting_text(key, "recent_file", recent_file);
+    write_setting_text(key, "folder", folder);
     key.write_bool("show_apm", show_apm);
     key.write_bool("show_eapm", show_eapm);
     for (unsigned i = 0; i < recent_folders.size(); ++i)
-        key.write_text(recent_folder_name(i), recent_folders[i]);
+        write_setting_text(key, recent_folder_name(i), recent_folders[i]);
     // The one rewrite of the store file.
     key.close();
 }

@@ -225,6 +225,34 @@ TEST_F(SettingsTest, EmptyFolderIsSavedSoThatTheGamesFolderIsTakenAgain)
     EXPECT_EQ(again.folder, "/games/sc/maps/replays");
 }
 
+TEST_F(SettingsTest, TextsTheStoreCannotHoldAreSavedEmptyNotLeftAsTheyWere)
+{
+    const std::string program_key = "HKEY_LOCAL_MACHINE\\Software\\rodevedo";
+    for (const char* line_break : {"\n", "\r", "\r\n"}) {
+        SCOPED_TRACE(testing::Message() << "line break of " << std::string(line_break).size() << " bytes");
+        write_store("[" + program_key + "]\n\"recent_file\"=\"/old/last.rep\"\n\"folder\"=\"/old\"\n"
+                    "\"recent_folder04\"=\"/old/4\"\n");
+        Settings s;
+        s.load();
+        s.recent_file = std::string("/new/a") + line_break + "b.rep";
+        s.folder = std::string("/new") + line_break;
+        s.recent_folders[4] = std::string(line_break) + "/new/4";
+        s.recent_folders[5] = "/new/5";
+        s.save();
+
+        const std::vector<std::string> lines = section_lines(program_key);
+        for (const char* expected : {"\"recent_file\"=\"\"", "\"folder\"=\"\"", "\"recent_folder04\"=\"\"",
+                                     "\"recent_folder05\"=\"/new/5\""})
+            EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
+        EXPECT_EQ(lines.size(), 18u);
+        Settings again;
+        again.load();
+        EXPECT_EQ(again.recent_file, "");
+        EXPECT_EQ(again.recent_folders[4], "");
+        EXPECT_EQ(again.recent_folders[5], "/new/5");
+    }
+}
+
 TEST_F(SettingsTest, SessionLoadsAtItsStartAndSavesAtItsEnd)
 {
     write_store("[HKEY_LOCAL_MACHINE\\Software\\rodevedo]\n\"show_apm\"=\"false\"\n");
