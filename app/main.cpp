@@ -3,14 +3,16 @@
 //   2. The settings are read (and written back at the very end, after everything else is gone).
 //   3. The window classes of the dialog templates are registered.
 //   4. The toolkit starts; without it the program says why and ends with a failure status.
-//   5. The main window is built, shown, and the event loop runs until it is closed; then the
-//      main window object is destroyed, its members in reverse order.
+//   5. The main window is built, shown, and the event loop runs until it is closed (by its close
+//      button, or by SIGTERM or SIGINT); then the main window object is destroyed, its members in
+//      reverse order.
 
 #include <cstdio>
 
 #include <wx/app.h>
 #include <wx/init.h>
 
+#include "app/close_on_signals.h"
 #include "app/main_window.h"
 #include "ui/placeholder_windows.h"
 #include "ui/resources.h"
@@ -30,7 +32,10 @@ int main(int argc, char** argv) {
         wxEntryCleanup();
         return 1;
     }
-    vantora::run_main_window();
+    {
+        vantora::CloseOnSignals close_on_signals;
+        vantora::run_main_window();
+    }
     wxEntryCleanup();
     return 0;
 }

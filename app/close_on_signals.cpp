@@ -1,0 +1,65 @@
+#include "app/close_on_signals.h"
+
+#include <csignal>
+
+#include <wx/app.h>
+#include <wx/window.h>
+
+namespace vantora {
+namespace {
+
+constexpr int closing_signals[] = {SIGTERM, SIGINT};
+
+// The toolkit calls a signal's handler without a context of ours, so the handler finds the object
+// here.
+CloseOnSignals* active = nullptr;
+
+void on_closing_signal(int) {
+    if (active != nullptr) active->close_main_window();
+}
+
+// A background job of a shell ignores SIGINT, so that Ctrl+C meant for the shell's foreground
+// leaves it alone; such a choice of whoever started the program is kept.
+bool ignored_from_the_start(int signal) {
+    struct sigaction current {};
+    return sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
+}  // namespace
+
+CloseOnSignals::CloseOnSignals() {
+    active = this;
+    Register();
+    for (const int signal : closing_signals) {
+        if (!ignored_from_the_start(signal)) wxTheApp->SetSignalHandler(signal, on_closing_signal);
+    }
+}
+
+CloseOnSignals::~CloseOnSignals() { active = nullptr; }
+
+void CloseOnSignals::close_main_window() {
+    if (open_dialogs_ > 0) {
+        close_waiting_ = true;
+        return;
+    }
+    close_waiting_ = false;
+    // Windows are found by their class name.
+    if (wxWindow* main_window = wxWindow::FindWindowByName("RODEVEDO_MAINWND_CLASS")) main_window->Close();
+}
+
+int CloseOnSignals::Enter(wxDialog*) {
+    ++open_dialogs_;
+    return wxID_NONE;
+}
+
+void CloseOnSignals::Exit(wxDialog*) {
+    if (open_dialogs_ > 0) --open_dialogs_;
+    // After the code that showed the dialog has gone on, not from inside its ShowModal.
+    if (open_dialogs_ == 0 && close_waiting_) {
+        wxTheApp->CallAfter([] {
+            if (active != nullptr) active->close_main_window();
+        });
+    }
+}
+
+}  // namespace vantora

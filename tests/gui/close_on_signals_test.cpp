@@ -1,0 +1,170 @@
+// SIGTERM and SIGINT close the main window as its close button does, so the program ends in its
+// usual order: inside one process, and for the program itself.
+
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/app.h>
+#include <wx/weakref.h>
+
+#include "app/close_on_signals.h"
+#include "app/main_window.h"
+#include "tests/gui/gui_test_support.h"
+
+extern char** environ;
+
+namespace vantora {
+namespace {
+
+struct SignalCase {
+    int signal;
+    const char* name;
+};
+
+void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
+
+const SignalCase closing_signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
+
+// Opens and closes modal dialogs by hand, as the toolkit does around a dialog's ShowModal.
+class ModalCloser : public CloseOnSignals {
+public:
+    void dialog_opened() { Enter(nullptr); }
+    void dialog_closed() { Exit(nullptr); }
+};
+
+class CloseOnSignalsTest : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(window_.create());
+        window_.hwnd->Show();
+        frame_ = window_.hwnd;
+        test::pump_events();
+    }
+    void TearDown() override {
+        // The test process gets its signals' default actions back.
+        for (const SignalCase& c : closing_signals) wxTheApp->SetSignalHandler(c.signal, SIG_DFL);
+        if (frame_) frame_->Destroy();
+        test::pump_events();
+    }
+
+    test::TemporaryHome home_;
+    MainWindow window_;
+    wxWeakRef<wxWindow> frame_;
+};
+
+TEST_F(CloseOnSignalsTest, TheSignalClosesTheMainWindowFromTheEventLoop) {
+    ModalCloser closer;
+    std::raise(SIGTERM);
+    // Nothing happens inside the handler: the window goes when the loop has its turn.
+    EXPECT_TRUE(frame_ && frame_->IsShown());
+    EXPECT_TRUE(test::pump_until([&] { return !frame_; }));
+}
+
+TEST_F(CloseOnSignalsTest, AModalDialogMakesTheCloseWaitUntilTheLastOneHasGone) {
+    ModalCloser closer;
+    closer.dialog_opened();
+    closer.dialog_opened();
+    std::raise(SIGTERM);
+    test::pump_events();
+    EXPECT_TRUE(frame_ && frame_->IsShown()) << "closed under an open dialog";
+    closer.dialog_closed();
+    test::pump_events();
+    EXPECT_TRUE(frame_ && frame_->IsShown()) << "closed under the first dialog";
+    closer.dialog_closed();
+    EXPECT_TRUE(test::pump_until([&] { return !frame_; }));
+}
+
+TEST_F(CloseOnSignalsTest, AfterTheObjectIsGoneASignalChangesNothing) {
+    { ModalCloser closer; }
+    std::raise(SIGTERM);
+    test::pump_events();
+    EXPECT_TRUE(frame_ && frame_->IsShown());
+}
+
+// The vnt*.tmp.html files in `folder`.
+std::vector<std::filesystem::path> report_files(const std::filesystem::path& folder) {
+    std::vector<std::filesystem::path> found;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        const std::string name = entry.path().filename().string();
+        if (name.starts_with("vnt") && name.ends_with(".tmp.html")) found.push_back(entry.path());
+    }
+    return found;
+}
+
+class ProgramSignalTest : public testing::TestWithParam<SignalCase> {};
+
+TEST_P(ProgramSignalTest, EndsInItsUsualOrderWithStatusZero) {
+    test::TemporaryHome home;
+    const std::filesystem::path temporary = home.path() / "tmp";
+    std::filesystem::create_directories(temporary);
+
+    std::vector<std::string> variables{"XDG_CONFIG_HOME=" + (home.path() / "config").string(),
+                                       "TMPDIR=" + temporary.string()};
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string text = *variable;
+        if (!text.starts_with("XDG_CONFIG_HOME=") && !text.starts_with("TMPDIR=")) variables.push_back(text);
+    }
+    std::vector<char*> envp;
+    for (std::string& text : variables) envp.push_back(text.data());
+    envp.push_back(nullptr);
+    std::string program = VANTORA_PROGRAM;
+    char* argv[] = {program.data(), nullptr};
+
+    // The program starts with the signals' default actions, whatever this process does with them.
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    pid_t pid = 0;
+    const int spawned = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv, envp.data());
+    posix_spawnattr_destroy(&attributes);
+    ASSERT_EQ(spawned, 0);
+
+    // The report file is made after the handlers are in place: from then on a signal closes the window.
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (report_files(temporary).empty() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    EXPECT_EQ(report_files(temporary).size(), 1u);
+    ::kill(pid, GetParam().signal);
+
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (ended == 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, &status, 0);
+        FAIL() << "the program did not end";
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_TRUE(report_files(temporary).empty());
+    const std::string store = test::read_file(home.settings_store());
+    for (const char* line : {"\"browser_sort_mode\"=dword:00000000", "\"recent_file\"=\"\"", "\"recent_folder09\"=\"\""}) {
+        EXPECT_NE(store.find(line), std::string::npos) << line << "\n" << store;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(ClosingSignals, ProgramSignalTest, testing::ValuesIn(closing_signals),
+                         [](const testing::TestParamInfo<SignalCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace vantora
