@@ -7,6 +7,7 @@
 #include <wx/brush.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
 #include <wx/pen.h>
 
 #include "ui/display_text.h"
@@ -95,6 +96,9 @@ void GraphControl::render(wxDC& dc, wxSize size) {
     plot_rect = layout.rect;
     transform = layout.transform;
 
+    // Lines are drawn unsmoothed, pixel by pixel: that is the plot's look, and smoothing would make
+    // a paint of many long curves more than twice as slow. Labels stay smooth.
+    if (wxGraphicsContext* context = dc.GetGraphicsContext()) context->SetAntialiasMode(wxANTIALIAS_NONE);
     dc.SetPen(*wxTRANSPARENT_PEN);
     dc.SetBrush(*wxBLACK_BRUSH);
     dc.DrawRectangle(0, 0, size.x, size.y);
