@@ -1,0 +1,112 @@
+// One paint of the Graph page's plot at 1280 x 720 with 8 players' APM and EAPM curves of 1024
+// points each, against a bare fill and copy of a bitmap of the same size to the same window.
+
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+#include <wx/app.h>
+#include <wx/bitmap.h>
+#include <wx/dcclient.h>
+#include <wx/dcmemory.h>
+#include <wx/frame.h>
+
+#include "views/time_graph_control.h"
+
+namespace vantora {
+namespace {
+
+constexpr int width = 1280;
+constexpr int height = 720;
+
+void pump() {
+    for (int round = 0; round < 5; ++round) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+    }
+}
+
+// Waits until the display has done the drawing asked of it so far: reading a pixel back from the
+// window is a round trip that follows every earlier request.
+void finish_drawing(wxWindow* window) {
+    wxBitmap pixel(1, 1);
+    wxMemoryDC memory(pixel);
+    wxClientDC screen(window);
+    memory.Blit(0, 0, 1, 1, &screen, 0, 0);
+}
+
+// A frame with the plot over its client area, shown.
+class PlotWindow {
+public:
+    PlotWindow() : frame_(new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxDefaultSize)) {
+        frame_->SetClientSize(width, height);
+        frame_->Show();
+        plot.create(frame_);
+        plot.hwnd->SetSize(0, 0, width, height);
+        plot.hwnd->Show();
+        pump();
+    }
+    ~PlotWindow() {
+        frame_->Destroy();
+        pump();
+    }
+    PlotWindow(const PlotWindow&) = delete;
+    PlotWindow& operator=(const PlotWindow&) = delete;
+
+    TimeGraphControl plot;
+
+private:
+    wxFrame* frame_;
+};
+
+// Curves as a long game gives them: a slow wave with a quick wobble, a different one per player.
+void fill_curves(TimeGraphControl& plot) {
+    constexpr std::uint32_t colours[8] = {0x0000FF, 0x00FF00, 0x00FFFF, 0xFF0000,
+                                          0xFF00FF, 0xFFFF00, 0xFFFFFF, 0xC08080};
+    constexpr double seconds = 1800;
+    for (int player = 0; player < 8; ++player) {
+        for (int kind = 0; kind < 2; ++kind) {
+            PlotSeries series{colours[player], PS_SOLID, kind + 1, true, {}};
+            for (int i = 0; i < 1024; ++i) {
+                const double x = seconds * i / 1023;
+                const double y = 150 + 60 * kind + 80 * std::sin(x / 200 + player) + 25 * std::sin(x / 7 + 3 * player);
+                series.points.push_back({x, y});
+            }
+            plot.series.push_back(std::move(series));
+        }
+    }
+    plot.set_range({0, seconds, 0, 400}, false);
+}
+
+void BM_GraphPaint(benchmark::State& state) {
+    PlotWindow window;
+    fill_curves(window.plot);
+    for (auto _ : state) {
+        wxClientDC dc(window.plot.hwnd);
+        window.plot.paint(&dc);
+        finish_drawing(window.plot.hwnd);
+    }
+    state.SetLabel("8 players x 2 curves x 1024 points, 1280 x 720");
+}
+BENCHMARK(BM_GraphPaint)->Unit(benchmark::kMillisecond);
+
+// The least any double-buffered paint of the window costs: a bitmap filled black and copied.
+void BM_BareFillAndCopy(benchmark::State& state) {
+    PlotWindow window;
+    for (auto _ : state) {
+        wxClientDC dc(window.plot.hwnd);
+        wxBitmap bitmap(width, height, dc);
+        wxMemoryDC memory(bitmap);
+        memory.SetPen(*wxTRANSPARENT_PEN);
+        memory.SetBrush(*wxBLACK_BRUSH);
+        memory.DrawRectangle(0, 0, width, height);
+        dc.Blit(0, 0, width, height, &memory, 0, 0);
+        finish_drawing(window.plot.hwnd);
+    }
+    state.SetLabel("1280 x 720");
+}
+BENCHMARK(BM_BareFillAndCopy)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vantora

@@ -1,0 +1,170 @@
+#include "views/graph_model.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "replay/game_header.h"
+#include "replay/game_time.h"
+#include "replay/replay.h"
+
+namespace vantora {
+
+PlotLayout layout_plot(int width, int height, const PlotGeometry& geometry, const PlotRange& range) {
+    PlotLayout layout;
+    PlotRect& rect = layout.rect;
+    rect.left = geometry.left_margin;
+    rect.bottom = height - geometry.bottom_margin - 1;
+    rect.right = width - geometry.right_margin - 1;
+    rect.top = geometry.top_margin - 2;
+    rect.range = range;
+
+    PlotTransform& transform = layout.transform;
+    transform.x_offset = rect.left;
+    transform.x_origin = range.x_min;
+    transform.x_scale = static_cast<double>(rect.right - rect.left) / (range.x_max - range.x_min);
+    transform.y_offset = rect.bottom;
+    transform.y_origin = range.y_min;
+    transform.y_scale = static_cast<double>(rect.top - rect.bottom) / (range.y_max - range.y_min);
+
+    const int inner_width = width - geometry.left_margin - geometry.right_margin;
+    const int inner_height = height - geometry.top_margin - geometry.bottom_margin;
+    // Written so that a NaN span counts as empty too. An empty y span would divide by zero
+    // like an empty x span, so it is treated the same way.
+    layout.drawn = inner_width > 0 && inner_height > 0 && range.x_max - range.x_min > 0 &&
+                   range.y_max - range.y_min > 0;
+    if (layout.drawn) {
+        layout.vertical_lines = inner_width / std::max(geometry.x_label_spacing, 1) + 1;
+        layout.horizontal_lines = inner_height / std::max(geometry.y_label_spacing, 1) + 1;
+    }
+    return layout;
+}
+
+namespace {
+
+double grid_value(double min, double max, int index, int count) { return min + (max - min) * index / (count - 1); }
+
+}  // namespace
+
+std::vector<GridLine> horizontal_grid_lines(const PlotLayout& layout) {
+    std::vector<GridLine> lines;
+    if (layout.horizontal_lines < 2) return lines;
+    const PlotRange& range = layout.rect.range;
+    const PlotTransform& t = layout.transform;
+    for (int i = 0; i < layout.horizontal_lines; ++i) {
+        const double v = grid_value(range.y_min, range.y_max, i, layout.horizontal_lines);
+        const int y = to_pixel(t.pixel_y(v));
+        lines.push_back({v, {to_pixel(t.pixel_x(range.x_min)), y}, {to_pixel(t.pixel_x(range.x_max)), y}});
+    }
+    return lines;
+}
+
+std::vector<GridLine> vertical_grid_lines(const PlotLayout& layout) {
+    std::vector<GridLine> lines;
+    if (layout.vertical_lines < 2) return lines;
+    const PlotRange& range = layout.rect.range;
+    const PlotTransform& t = layout.transform;
+    for (int i = 0; i < layout.vertical_lines; ++i) {
+        const double v = grid_value(range.x_min, range.x_max, i, layout.vertical_lines);
+        const int x = to_pixel(t.pixel_x(v));
+        lines.push_back({v, {x, to_pixel(t.pixel_y(range.y_min))}, {x, to_pixel(t.pixel_y(range.y_max))}});
+    }
+    return lines;
+}
+
+Pixel y_label_position(const PlotLayout& layout, const GridLine& line, int text_width, int text_height) {
+    const int right = layout.rect.left - 5;
+    const int bottom = line.from.y + text_height / 2;
+    return {right - text_width, bottom - text_height};
+}
+
+Pixel x_label_position(const PlotLayout& layout, const GridLine& line, int text_width) {
+    return {line.from.x - text_width / 2, layout.rect.bottom + 5};
+}
+
+int to_pixel(double coordinate) {
+    // The comparisons are written so that NaN ends at the lower limit instead of in the cast.
+    double limited = coordinate >= -32768.0 ? coordinate : -32768.0;
+    limited = limited <= 32767.0 ? limited : 32767.0;
+    return static_cast<int>(limited >= 0 ? limited + 0.5 : limited - 0.5);
+}
+
+namespace {
+
+// Truncated toward zero within the range of the "%u" conversions.
+unsigned whole(double value) {
+    if (!(value > 0)) return 0;
+    if (value >= 4294967295.0) return 4294967295u;
+    return static_cast<unsigned>(value);
+}
+
+}  // namespace
+
+std::string format_decimal_label(double value) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.2f", value);
+    return text;
+}
+
+std::string format_time_label(double value) {
+    const unsigned s = whole(value);
+    char text[32];
+    std::snprintf(text, sizeof text, "%02u:%02u:%02u", s / 3600, s % 3600 / 60, s % 60);
+    return text;
+}
+
+std::string format_count_label(double value) { return std::to_string(whole(value)); }
+
+std::size_t thinning_step(std::size_t action_count) { return action_count / 1024 + 1; }
+
+PlayerCurves player_curves(std::span<const Action* const> actions) {
+    PlayerCurves curves;
+    const std::size_t step = thinning_step(actions.size());
+    const std::size_t points = (actions.size() + step - 1) / step;
+    curves.apm.reserve(points);
+    curves.eapm.reserve(points);
+    for (std::size_t i = 0; i < actions.size(); i += step) {
+        const Action& action = *actions[i];
+        const double x = frames_to_seconds(action.frame);
+        curves.apm.push_back({x, static_cast<double>(action.local_apm)});
+        curves.eapm.push_back({x, static_cast<double>(action.local_eapm)});
+    }
+    return curves;
+}
+
+std::vector<PlotSeries> graph_series(const Replay& replay, std::span<const int> players,
+                                     const std::array<std::uint32_t, 8>& colours) {
+    std::vector<PlotSeries> series;
+    if (!replay.loaded) return series;
+    for (std::size_t j = 0; j < players.size() && j < colours.size(); ++j) {
+        PlayerCurves curves = player_curves(replay.player_actions(players[j]));
+        series.push_back({colours[j], PS_SOLID, 1, false, std::move(curves.apm)});
+        series.push_back({colours[j], PS_SOLID, 2, false, std::move(curves.eapm)});
+    }
+    return series;
+}
+
+CurveSelection select_curves(const GameSummary& summary, std::span<const int> players,
+                             const std::vector<bool>& ticked, bool show_apm, bool show_eapm) {
+    CurveSelection selection;
+    selection.visible.assign(2 * players.size(), false);
+    std::uint32_t peak = 0;
+    for (std::size_t j = 0; j < players.size(); ++j) {
+        const int slot = players[j];
+        if (slot < 0 || slot >= static_cast<int>(summary.players.size())) continue;
+        const PlayerSummary& player = summary.players[static_cast<std::size_t>(slot)];
+        const bool chosen = j < ticked.size() && ticked[j];
+        selection.visible[2 * j] = chosen && show_apm;
+        selection.visible[2 * j + 1] = chosen && show_eapm;
+        if (selection.visible[2 * j]) peak = std::max(peak, player.peak_local_apm);
+        if (selection.visible[2 * j + 1]) peak = std::max(peak, player.peak_local_eapm);
+    }
+    selection.range.x_min = 0;
+    selection.range.x_max = frames_to_seconds(summary.last_action_time);
+    selection.range.y_min = 0;
+    selection.range.y_max = peak == 0 ? 100 : peak;
+    return selection;
+}
+
+std::string player_label(const Replay& replay, int slot) { return strip_codes(replay.header.slot(slot).name); }
+
+}  // namespace vantora
