@@ -1,6 +1,7 @@
 #include "app/browser_view.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <optional>
 #include <thread>
@@ -25,6 +26,8 @@ struct Column {
 constexpr Column columns[] = {{"File", 150}, {"Players", 64}, {"Names & Races", 200}, {"Map", 150}, {"Date", 100}};
 
 constexpr int margin = 10;
+
+constexpr std::chrono::milliseconds repaint_interval(40);
 
 // Every replay load of a scan is independent, and the catalogue gives the same result on any
 // number of threads, so a scan takes all the cores there are.
@@ -172,6 +175,7 @@ void BrowserView::run_scan(bool update) {
         // The rows point into the catalogue, which the scan changes: the list shows none meanwhile.
         rows.entries.clear();
         list->refresh_rows();
+        last_paint_ = std::chrono::steady_clock::now();
         catalog.scan(counts, settings.folder, settings.scan_subfolders, update, progress_callback, this,
                      scan_threads());
         refill_list();
@@ -189,6 +193,13 @@ void BrowserView::progress_callback(std::uint32_t percent, void* page) {
     const int position = percent >= 100 ? 0 : static_cast<int>(percent);
     if (position == bar->GetValue()) return;
     bar->SetValue(position);
+    // A repaint costs about a frame of the screen, so the bar is painted at the screen's pace and
+    // not more often, counted from the scan's start: a scan that ends sooner needs no picture of
+    // its middle.
+    const auto now = std::chrono::steady_clock::now();
+    auto& last = static_cast<BrowserView*>(page)->last_paint_;
+    if (now - last < repaint_interval) return;
+    last = now;
     paint_now();
 }
 

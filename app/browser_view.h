@@ -1,5 +1,6 @@
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -92,6 +93,8 @@ private:
     // Sorts the rows and shows them, the selected entry staying selected.
     void sort_rows();
 
+    // When the bar was last painted during a scan.
+    std::chrono::steady_clock::time_point last_paint_;
     // The list while its window lives, to be detached from the rows.
     wxWeakRef<ModelListCtrl> shown_list_;
     // The folders of the folder list's items, in item order (the items show them converted).

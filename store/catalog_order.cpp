@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "store/catalog_text.h"
+#include <filesystem>
 
 namespace vantora {
 
@@ -16,13 +16,21 @@ bool text_greater(std::string_view a, std::string_view b)
     return std::ranges::lexicographical_compare(b, a, std::ranges::less{}, byte, byte);
 }
 
+// The file name part of a path, as the "File" column shows it, without a copy: the sort asks for
+// it at every comparison.
+std::string_view file_name_of(std::string_view path)
+{
+    const std::size_t separator = path.rfind(static_cast<char>(std::filesystem::path::preferred_separator));
+    return separator == std::string_view::npos ? path : path.substr(separator + 1);
+}
+
 }  // namespace
 
 bool entry_key_greater(const CatalogEntry& a, const CatalogEntry& b, std::uint32_t sort_mode)
 {
     switch (sort_mode) {
     case sort_by_file:
-        return text_greater(file_name_text(a.path), file_name_text(b.path));
+        return text_greater(file_name_of(a.path), file_name_of(b.path));
     case sort_by_players:
         return a.players.size() > b.players.size();
     case sort_by_map:
