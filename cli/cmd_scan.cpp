@@ -3,12 +3,12 @@
 #include <optional>
 #include <string>
 #include <system_error>
-#include <unistd.h>
 
 #include "store/catalog_text.h"
 #include "store/replay_catalog.h"
 #include "cli/commands.h"
 #include "cli/replay_file.h"
+#include "cli/scan_progress.h"
 
 namespace vantora::cli {
 
@@ -20,7 +20,8 @@ constexpr const char* usage =
     "and prints the counts of the scan.\n\n"
     "  --update         keep catalogued files that still exist and read only new ones (Update)\n"
     "  --no-subfolders  do not look into the folders below FOLDER\n"
-    "  --catalog FILE   the catalogue file (default: rodevedo.dat beside the program)\n"
+    "  --catalog FILE   the catalogue file (default: rodevedo.dat beside the program, or in\n"
+    "                   ~/.local/share/rodevedo when the program's folder cannot be written)\n"
     "  --list           then print every entry as the Browser's columns, tab-separated\n"
     "  --json           then print every entry as one JSON object per line\n"
     "  --jobs N         read the replays on N threads (default 1); the result is the same\n";
@@ -83,15 +84,6 @@ std::optional<ScanOptions> parse_options(Arguments args, int& status)
     return options;
 }
 
-void draw_progress(std::uint32_t percent, void*)
-{
-    constexpr int width = 40;
-    const int filled = static_cast<int>(percent) * width / 100;
-    std::fprintf(stderr, "\r[%.*s%*s] %3u%%", filled, "########################################", width - filled, "",
-                 static_cast<unsigned>(percent));
-    std::fflush(stderr);
-}
-
 void print_list(const ReplayCatalog& catalog)
 {
     std::puts("File\tPlayers\tNames & Races\tMap\tDate");
@@ -141,12 +133,11 @@ int run_scan(Arguments args)
     }
 
     ReplayCatalog catalog(options->catalog);
-    const bool show_progress = ::isatty(STDERR_FILENO) == 1;
+    ScanProgress progress(stderr);
     ScanCounts counts;
-    catalog.scan(counts, options->folder, options->recurse, options->update, show_progress ? draw_progress : nullptr,
-                 nullptr, options->jobs);
-    if (show_progress)
-        std::fputc('\n', stderr);
+    catalog.scan(counts, options->folder, options->recurse, options->update, progress.callback(), progress.context(),
+                 options->jobs);
+    progress.finish();
 
     std::printf("%u file(s) was appended\n%u file(s) was removed\nFound %u corrupted file(s)\n", counts.appended,
                 counts.removed, counts.corrupted);

@@ -12,6 +12,12 @@ std::string file_name_text(std::string_view path)
     return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
 }
 
+std::string folder_text(std::string_view path)
+{
+    const std::size_t separator = path.rfind(static_cast<char>(std::filesystem::path::preferred_separator));
+    return std::string(separator == std::string_view::npos ? std::string_view() : path.substr(0, separator));
+}
+
 std::string players_text(const CatalogEntry& entry, bool show_races)
 {
     std::string text;

@@ -16,6 +16,9 @@ enum class CatalogColumn { file, players, names_and_races, map, date };
 // The path after its last separator; the whole path when it has none.
 std::string file_name_text(std::string_view path);
 
+// The path before its last separator; "" when it has none.
+std::string folder_text(std::string_view path);
+
 // The players in order, separated by ", "; each name followed by " (<race letter>)" when
 // `show_races` is on.
 std::string players_text(const CatalogEntry& entry, bool show_races);

@@ -16,7 +16,6 @@
 #include "store/list_replay_files.h"
 #include "platform/ascii_case.h"
 #include "platform/atomic_file.h"
-#include "platform/program_folder.h"
 #include "replay/replay.h"
 
 namespace vantora {
@@ -244,8 +243,6 @@ bool CatalogPathLess::operator()(std::string_view a, std::string_view b) const
     return std::ranges::lexicographical_compare(a, b, std::ranges::less{}, key, key);
 }
 
-std::filesystem::path default_catalog_path() { return program_folder() / "rodevedo.dat"; }
-
 ReplayCatalog::ReplayCatalog(std::filesystem::path data_file) : data_file_(std::move(data_file)) { load_file(); }
 
 ReplayCatalog::~ReplayCatalog()
@@ -303,7 +300,12 @@ bool ReplayCatalog::load_file()
 bool ReplayCatalog::save_file() const
 {
     std::ostringstream out(std::ios::binary);
-    return save(out) && replace_file_contents(data_file_, out.view());
+    if (!save(out))
+        return false;
+    // The user's data folder may not exist yet; a failure shows in the write.
+    std::error_code error;
+    std::filesystem::create_directories(data_file_.parent_path(), error);
+    return replace_file_contents(data_file_, out.view());
 }
 
 void ReplayCatalog::scan(ScanCounts& counts, const std::string& folder, bool recurse, bool update,

@@ -10,6 +10,8 @@
 #include <string_view>
 #include <vector>
 
+#include "store/catalog_location.h"
+
 namespace vantora {
 
 // One player of a catalogued replay, 26 bytes laid out as in the data file.
@@ -78,9 +80,6 @@ struct ScanCounts {
 
 // Called after each listed file of a scan with (100 x files done) / files listed.
 using ScanProgressCallback = void (*)(std::uint32_t percent, void* context);
-
-// "rodevedo.dat" in the program's own folder.
-std::filesystem::path default_catalog_path();
 
 // The Browser page's memory of replay files: entries in key order, read from the data file when
 // the catalogue is built and written back to it, whole, when it is destroyed.

@@ -2,6 +2,7 @@
 
 #include <wx/dirdlg.h>
 #include <wx/filedlg.h>
+#include <wx/filename.h>
 #include <wx/msgdlg.h>
 #include <wx/utils.h>
 
@@ -18,7 +19,13 @@ DialogSeams toolkit_dialogs() {
         wxFileDialog dialog(owner, display_text(request.title), display_text(request.start_folder), wxString(),
                             display_text(request.filter), wxFD_OPEN | wxFD_FILE_MUST_EXIST);
         if (dialog.ShowModal() != wxID_OK) return std::nullopt;
-        return text_bytes(dialog.GetPath());
+        wxFileName chosen(dialog.GetPath());
+        if (!chosen.HasExt() && !request.default_extension.empty()) {
+            wxFileName with_extension = chosen;
+            with_extension.SetExt(display_text(request.default_extension));
+            if (with_extension.FileExists()) chosen = with_extension;
+        }
+        return text_bytes(chosen.GetFullPath());
     };
     seams.choose_folder = [](wxWindow* owner, const FolderRequest& request) -> std::optional<std::string> {
         wxDirDialog dialog(owner, display_text(request.title), display_text(request.start_folder),

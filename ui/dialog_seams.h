@@ -13,6 +13,7 @@ struct OpenFileRequest {
     std::string title;
     std::string start_folder;  // empty: the toolkit's choice
     std::string filter;  // such as "(*.rep)|*.rep"
+    std::string default_extension;  // added to a typed name without one, such as "rep"
 };
 
 // What the folder dialog is asked.

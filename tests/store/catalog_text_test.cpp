@@ -49,6 +49,18 @@ TEST(CatalogText, FileNameIsThePathAfterItsLastSeparator)
     }
 }
 
+TEST(CatalogText, FolderIsThePathBeforeItsLastSeparator)
+{
+    const struct {
+        const char* path;
+        const char* expected;
+    } cases[] = {{"/replays/sub/a.rep", "/replays/sub"}, {"a.rep", ""}, {"/a.rep", ""}, {"", ""}, {"/r/", "/r"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_EQ(folder_text(c.path), c.expected);
+    }
+}
+
 TEST(CatalogText, PlayersTextWithAndWithoutRaces)
 {
     const CatalogEntry entry = entry_with_players();
