@@ -2,7 +2,10 @@
 #include <string>
 #include <vector>
 
+#include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/file_output.h"
+#include "cli/map_in_order.h"
 #include "cli/replay_file.h"
 #include "cli/text_table.h"
 #include "replay/describe_action.h"
@@ -13,17 +16,20 @@ namespace vantora::cli {
 
 namespace {
 
-constexpr std::string_view usage =
-    "usage: vantora-cli actions [--json | --csv] [--player SLOT] FILE\n"
-    "Every action of the replay FILE in stream order with its analysis.\n"
-    "  --player SLOT  only the actions of player slot SLOT (0 to 7)\n"
-    "  --json         one JSON object per action per line\n"
-    "  --csv          comma-separated values with a header row\n"
+constexpr const char* description = "Every action of each replay FILE in stream order with its analysis.\n";
+constexpr const char* footer =
     "Without --json or --csv the columns of the Actions page are shown: Time, Action,\n"
-    "Invalidation Reason, Inv.Step, Battlefield?, Group Index, Building?.\n";
+    "Invalidation Reason, Inv.Step, Battlefield?, Group Index, Building?.\n"
+    "With more than one FILE each table is headed by its file name, and each JSON object and CSV\n"
+    "row starts with a \"file\" field.\n";
 
-constexpr Option options[] = {{"--json"}, {"--csv"}, {"--player", true}};
-constexpr CommandLine command{"actions", usage, options};
+enum class Form { text, json, csv };
+
+struct ActionsOptions {
+    Form form = Form::text;
+    std::optional<int> slot;
+    bool with_file = false;  // more than one file: every row says which one it is from
+};
 
 std::string time_of(const Action& action)
 {
@@ -35,10 +41,14 @@ std::string reason_text(const Action& action)
     return std::string(reason_texts[action.reason]);
 }
 
-// The fields of one action, in the order that both --json and --csv give them.
-nlohmann::ordered_json action_fields(std::size_t index, const Action& action, int version)
+// The fields of one action, in the order that both --json and --csv give them, after the file's
+// name when there is one.
+nlohmann::ordered_json action_fields(const std::string* file, std::size_t index, const Action& action, int version)
 {
-    return {{"index", index},
+    nlohmann::ordered_json fields = nlohmann::ordered_json::object();
+    if (file != nullptr)
+        fields["file"] = *file;
+    fields.update(nlohmann::ordered_json{{"index", index},
             {"frame", action.frame},
             {"time", time_of(action)},
             {"slot", action.slot},
@@ -53,7 +63,8 @@ nlohmann::ordered_json action_fields(std::size_t index, const Action& action, in
             {"near_other_player", action.near_other_player},
             {"group", action.group},
             {"prev_group_frame", action.prev_group_frame},
-            {"building_selected", action.building_selected}};
+            {"building_selected", action.building_selected}});
+    return fields;
 }
 
 std::string csv_field(const std::string& value)
@@ -82,10 +93,11 @@ std::string csv_line(const nlohmann::ordered_json& values)
     return line + "\n";
 }
 
-// The header row names the fields, which are the same for every action.
-std::string csv_header(int version)
+// The header row names the fields, which are the same for every action and every game version.
+std::string csv_header(bool with_file)
 {
-    const nlohmann::ordered_json fields = action_fields(0, Action{}, version);
+    const std::string file;
+    const nlohmann::ordered_json fields = action_fields(with_file ? &file : nullptr, 0, Action{}, 0);
     nlohmann::ordered_json names = nlohmann::ordered_json::array();
     for (const auto& field : fields.items())
         names.push_back(field.key());
@@ -97,44 +109,8 @@ std::string yes_no(std::uint8_t flag)
     return flag != 0 ? "Yes" : "No";
 }
 
-}  // namespace
-
-int run_actions(Arguments args)
+std::string action_table(const Replay& replay, const ActionsOptions& options)
 {
-    int status = 0;
-    const auto parsed = parse_command_line(command, args, status);
-    if (!parsed)
-        return status;
-    if (parsed->has("--json") && parsed->has("--csv"))
-        return usage_error(command, "--json and --csv exclude each other");
-    std::optional<int> slot;
-    if (const auto given = parsed->value("--player")) {
-        slot = parse_slot(*given);
-        if (!slot)
-            return usage_error(command, bad_slot);
-    }
-    if (parsed->operands.size() != 1)
-        return usage_error(command, "expects exactly one FILE");
-
-    Replay replay;
-    if (!open_replay_or_report(std::string(parsed->operands.front()), replay))
-        return 1;
-    const int version = replay.game_version();
-    auto listed = [&](const Action& action) { return !slot || action.slot == *slot; };
-
-    const bool csv = parsed->has("--csv");
-    if (csv || parsed->has("--json")) {
-        if (csv)
-            write_stdout(csv_header(version));
-        for (std::size_t i = 0; i < replay.actions.size(); ++i) {
-            if (!listed(replay.actions[i]))
-                continue;
-            const nlohmann::ordered_json fields = action_fields(i, replay.actions[i], version);
-            write_stdout(csv ? csv_line(fields) : json_line(fields));
-        }
-        return 0;
-    }
-
     using Align = TextTable::Align;
     TextTable table({{"Time"},
                      {"Action"},
@@ -143,16 +119,81 @@ int run_actions(Arguments args)
                      {"Battlefield?"},
                      {"Group Index", Align::right},
                      {"Building?"}});
+    const int version = replay.game_version();
     for (const Action& action : replay.actions) {
-        if (!listed(action))
+        if (options.slot && action.slot != *options.slot)
             continue;
         // The step is shown as the page shows it, as a signed number.
         table.add_row({time_of(action), describe_action(action, version), reason_text(action),
                        std::to_string(static_cast<std::int32_t>(action.reason_order)), yes_no(action.near_other_player),
                        std::to_string(action.group), yes_no(action.building_selected)});
     }
-    write_stdout(table.render());
-    return 0;
+    return table.render();
+}
+
+// The rows of one file; the CSV header and the separators of tables are the caller's.
+FileOutput actions_output(const std::string& path, const ActionsOptions& options)
+{
+    FileOutput output;
+    Replay replay;
+    if (const std::string error = open_replay(path, replay); !error.empty()) {
+        output.err = failure_line(path, error);
+        output.failed = true;
+        return output;
+    }
+    if (options.form == Form::text) {
+        output.out = options.with_file ? path + "\n" + action_table(replay, options) : action_table(replay, options);
+        return output;
+    }
+    const int version = replay.game_version();
+    const std::string* file = options.with_file ? &path : nullptr;
+    for (std::size_t i = 0; i < replay.actions.size(); ++i) {
+        if (options.slot && replay.actions[i].slot != *options.slot)
+            continue;
+        const nlohmann::ordered_json fields = action_fields(file, i, replay.actions[i], version);
+        output.out += options.form == Form::csv ? csv_line(fields) : json_line(fields);
+    }
+    return output;
+}
+
+}  // namespace
+
+int run_actions(Arguments args)
+{
+    CommandLine command("actions", description, footer);
+    bool json = false;
+    bool csv = false;
+    ActionsOptions options;
+    unsigned jobs = 1;
+    std::vector<std::string> paths;
+    CLI::Option& json_flag = command.flag("--json", json, "one JSON object per action per line");
+    json_flag.excludes(&command.flag("--csv", csv, "comma-separated values with a header row"));
+    command.slot(options.slot, "only the actions of player slot SLOT (0 to 7)");
+    command.jobs(jobs, "read the replays on N threads (default 1); the output is the same");
+    command.operands(paths, "FILE", "expects at least one FILE");
+    if (const auto done = command.parse(args))
+        return *done;
+    options.form = json ? Form::json : csv ? Form::csv : Form::text;
+    options.with_file = paths.size() > 1;
+
+    int status = 0;
+    bool first = true;
+    map_in_order(
+        paths.size(), jobs, [&](std::size_t i) { return actions_output(paths[i], options); },
+        [&](std::size_t, const FileOutput& output) {
+            write_stderr(output.err);
+            if (output.failed) {
+                status = 1;
+                return;
+            }
+            if (first && options.form == Form::csv)
+                write_stdout(csv_header(options.with_file));
+            else if (!first && options.form == Form::text)
+                write_stdout("\n");
+            write_stdout(output.out);
+            first = false;
+        });
+    return status;
 }
 
 }  // namespace vantora::cli

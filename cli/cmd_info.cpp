@@ -1,7 +1,11 @@
 #include <ctime>
 #include <string>
+#include <vector>
 
+#include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/file_output.h"
+#include "cli/map_in_order.h"
 #include "cli/replay_file.h"
 #include "cli/text_table.h"
 
@@ -9,15 +13,10 @@ namespace vantora::cli {
 
 namespace {
 
-constexpr std::string_view usage =
-    "usage: vantora-cli info [--json] FILE...\n"
+constexpr const char* description =
     "Reads each replay and shows its game name, creator, map, creation time, game version, the\n"
     "players (slot, name, race) and the number of actions, or why the file could not be read.\n"
-    "Exit status: 0 when every file was read, 1 when any was not, 2 on bad usage.\n"
-    "  --json  one JSON object per file per line\n";
-
-constexpr Option options[] = {{"--json"}};
-constexpr CommandLine command{"info", usage, options};
+    "Exit status: 0 when every file was read, 1 when any was not, 2 on bad usage.\n";
 
 std::string utc_time(std::uint32_t seconds)
 {
@@ -88,31 +87,44 @@ nlohmann::ordered_json json_info(const std::string& path, const Replay& replay, 
             {"players", players}};
 }
 
+FileOutput info_output(const std::string& path, bool json)
+{
+    FileOutput output;
+    Replay replay;
+    const std::string error = load_replay(path, replay);
+    output.failed = !error.empty();
+    if (json)
+        output.out = json_line(json_info(path, replay, error));
+    else if (error.empty())
+        output.out = text_info(path, replay);
+    else
+        output.err = failure_line(path, error);
+    return output;
+}
+
 }  // namespace
 
 int run_info(Arguments args)
 {
-    int status = 0;
-    const auto parsed = parse_command_line(command, args, status);
-    if (!parsed)
-        return status;
-    if (parsed->operands.empty())
-        return usage_error(command, "no replay file given");
-    const bool json = parsed->has("--json");
+    CommandLine command("info", description);
+    bool json = false;
+    unsigned jobs = 1;
+    std::vector<std::string> paths;
+    command.flag("--json", json, "one JSON object per file per line");
+    command.jobs(jobs, "read the replays on N threads (default 1); the output is the same");
+    command.operands(paths, "FILE", "no replay file given");
+    if (const auto done = command.parse(args))
+        return *done;
 
-    for (const std::string_view operand : parsed->operands) {
-        const std::string path(operand);
-        Replay replay;
-        const std::string error = load_replay(path, replay);
-        if (!error.empty())
-            status = 1;
-        if (json)
-            write_stdout(json_line(json_info(path, replay, error)));
-        else if (error.empty())
-            write_stdout(text_info(path, replay));
-        else
-            report_failure(path, error);
-    }
+    int status = 0;
+    map_in_order(
+        paths.size(), jobs, [&](std::size_t i) { return info_output(paths[i], json); },
+        [&](std::size_t, const FileOutput& output) {
+            write_stderr(output.err);
+            write_stdout(output.out);
+            if (output.failed)
+                status = 1;
+        });
     return status;
 }
 

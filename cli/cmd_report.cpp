@@ -1,5 +1,6 @@
 #include <string>
 
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/replay_file.h"
 #include "views/statistics_report.h"
@@ -8,27 +9,23 @@ namespace vantora::cli {
 
 namespace {
 
-constexpr std::string_view usage =
-    "usage: vantora-cli report FILE\n"
+constexpr const char* description =
     "Writes the HTML statistics report of the replay FILE to standard output, exactly as the\n"
     "Statistics page shows it: game table, player table (actions, average APM and EAPM,\n"
     "redundancy) and the note on the first 120 seconds.\n";
-
-constexpr CommandLine command{"report", usage, {}};
 
 }  // namespace
 
 int run_report(Arguments args)
 {
-    int status = 0;
-    const auto parsed = parse_command_line(command, args, status);
-    if (!parsed)
-        return status;
-    if (parsed->operands.size() != 1)
-        return usage_error(command, "expects exactly one FILE");
+    CommandLine command("report", description);
+    std::string path;
+    command.operand(path, "FILE", "expects exactly one FILE");
+    if (const auto done = command.parse(args))
+        return *done;
 
     Replay replay;
-    if (!open_replay_or_report(std::string(parsed->operands.front()), replay))
+    if (!open_replay_or_report(path, replay))
         return 1;
     write_stdout(build_statistics_report(replay));
     return 0;

@@ -6,6 +6,7 @@
 
 #include "store/catalog_text.h"
 #include "store/replay_catalog.h"
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/replay_file.h"
 #include "cli/scan_progress.h"
@@ -14,17 +15,10 @@ namespace vantora::cli {
 
 namespace {
 
-constexpr const char* usage =
-    "usage: vantora-cli scan [--update] [--no-subfolders] [--catalog FILE] [--list] [--json] [--jobs N] FOLDER\n"
+// The blank line sets the options apart.
+constexpr const char* description =
     "Catalogues the replays of FOLDER as the Browser page's Refresh does, writes the catalogue file\n"
-    "and prints the counts of the scan.\n\n"
-    "  --update         keep catalogued files that still exist and read only new ones (Update)\n"
-    "  --no-subfolders  do not look into the folders below FOLDER\n"
-    "  --catalog FILE   the catalogue file (default: rodevedo.dat beside the program, or in\n"
-    "                   ~/.local/share/rodevedo when the program's folder cannot be written)\n"
-    "  --list           then print every entry as the Browser's columns, tab-separated\n"
-    "  --json           then print every entry as one JSON object per line\n"
-    "  --jobs N         read the replays on N threads (default 1); the result is the same\n";
+    "and prints the counts of the scan.\n\n";
 
 struct ScanOptions {
     bool update = false;
@@ -39,48 +33,27 @@ struct ScanOptions {
 // The options, or the exit status when there is nothing to scan.
 std::optional<ScanOptions> parse_options(Arguments args, int& status)
 {
+    CommandLine command("scan", description);
     ScanOptions options;
-    bool have_folder = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string_view arg = args[i];
-        if (arg == "--help" || arg == "-h") {
-            std::fputs(usage, stdout);
-            status = 0;
-            return std::nullopt;
-        }
-        if (arg == "--update") {
-            options.update = true;
-        } else if (arg == "--no-subfolders") {
-            options.recurse = false;
-        } else if (arg == "--list") {
-            options.list = true;
-        } else if (arg == "--json") {
-            options.json = true;
-        } else if ((arg == "--catalog" || arg == "--jobs") && i + 1 < args.size()) {
-            const std::string_view value = args[++i];
-            if (arg == "--catalog") {
-                options.catalog = std::string(value);
-            } else if (const std::optional<int> jobs = parse_number(value, 1, 256)) {
-                options.jobs = static_cast<unsigned>(*jobs);
-            } else {
-                std::fprintf(stderr, "vantora-cli scan: --jobs takes a number from 1 to 256\n");
-                status = 2;
-                return std::nullopt;
-            }
-        } else if (!arg.starts_with("--") && !have_folder) {
-            options.folder = std::string(arg);
-            have_folder = true;
-        } else {
-            std::fputs(usage, stderr);
-            status = 2;
-            return std::nullopt;
-        }
-    }
-    if (!have_folder) {
-        std::fputs(usage, stderr);
-        status = 2;
+    bool no_subfolders = false;
+    std::string catalog;
+    command.flag("--update", options.update,
+                 "keep catalogued files that still exist and read only new ones (Update)");
+    command.flag("--no-subfolders", no_subfolders, "do not look into the folders below FOLDER");
+    const CLI::Option& catalog_option =
+        command.text("--catalog", "FILE", catalog, "the catalogue file (default: rodevedo.dat beside the program, or in\n"
+                     "~/.local/share/rodevedo when the program's folder cannot be written)");
+    command.flag("--list", options.list, "then print every entry as the Browser's columns, tab-separated");
+    command.flag("--json", options.json, "then print every entry as one JSON object per line");
+    command.jobs(options.jobs, "read the replays on N threads (default 1); the result is the same");
+    command.operand(options.folder, "FOLDER", "expects exactly one FOLDER");
+    if (const auto done = command.parse(args)) {
+        status = *done;
         return std::nullopt;
     }
+    options.recurse = !no_subfolders;
+    if (catalog_option.count() > 0)
+        options.catalog = catalog;
     return options;
 }
 

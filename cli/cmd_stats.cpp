@@ -1,8 +1,10 @@
 #include <cstdio>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "analysis/reason_statistics.h"
+#include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/replay_file.h"
 #include "cli/text_table.h"
@@ -11,14 +13,9 @@ namespace vantora::cli {
 
 namespace {
 
-constexpr std::string_view usage =
-    "usage: vantora-cli stats [--json] --player SLOT FILE\n"
+constexpr const char* description =
     "The command table and the reason table of player slot SLOT (0 to 7) of the replay FILE, as\n"
-    "the Actions page builds them: rows in ascending order of their counts, shares in percent.\n"
-    "  --json  one JSON object {\"commands\": [...], \"reasons\": [...]}\n";
-
-constexpr Option options[] = {{"--json"}, {"--player", true}};
-constexpr CommandLine command{"stats", usage, options};
+    "the Actions page builds them: rows in ascending order of their counts, shares in percent.\n";
 
 std::string percent(double share)
 {
@@ -60,25 +57,23 @@ nlohmann::ordered_json json_tables(const std::vector<CommandStatRow>& commands, 
 
 int run_stats(Arguments args)
 {
-    int status = 0;
-    const auto parsed = parse_command_line(command, args, status);
-    if (!parsed)
-        return status;
-    const auto given = parsed->value("--player");
-    if (!given)
-        return usage_error(command, "--player SLOT is required");
-    const auto slot = parse_slot(*given);
-    if (!slot)
-        return usage_error(command, bad_slot);
-    if (parsed->operands.size() != 1)
-        return usage_error(command, "expects exactly one FILE");
+    CommandLine command("stats", description);
+    bool json = false;
+    std::optional<int> slot;
+    std::string path;
+    command.flag("--json", json, "one JSON object {\"commands\": [...], \"reasons\": [...]}");
+    // The description says what SLOT is.
+    command.slot(slot, "").required();
+    command.operand(path, "FILE", "expects exactly one FILE");
+    if (const auto done = command.parse(args))
+        return *done;
 
     Replay replay;
-    if (!open_replay_or_report(std::string(parsed->operands.front()), replay))
+    if (!open_replay_or_report(path, replay))
         return 1;
     const auto commands = command_statistics(replay.actions, *slot, sort_ascending, replay.game_version());
     const auto reasons = reason_statistics(replay.actions, *slot, sort_ascending);
-    if (parsed->has("--json"))
+    if (json)
         write_stdout(json_line(json_tables(commands, reasons)));
     else
         write_stdout(text_tables(commands, reasons));

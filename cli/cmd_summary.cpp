@@ -2,7 +2,10 @@
 #include <vector>
 
 #include "analysis/game_summary.h"
+#include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/file_output.h"
+#include "cli/map_in_order.h"
 #include "cli/replay_file.h"
 #include "cli/text_table.h"
 #include "replay/game_time.h"
@@ -11,15 +14,10 @@ namespace vantora::cli {
 
 namespace {
 
-constexpr std::string_view usage =
-    "usage: vantora-cli summary [--json] FILE...\n"
+constexpr const char* description =
     "Per replay the game duration and, per listed player, the action counts (all, after the first\n"
     "120 seconds, effective), average APM and EAPM, redundancy, last action time and the peaks of\n"
-    "the local rates.\n"
-    "  --json  one JSON object per file per line\n";
-
-constexpr Option options[] = {{"--json"}};
-constexpr CommandLine command{"summary", usage, options};
+    "the local rates.\n";
 
 std::string hms_of_frame(std::uint32_t frame)
 {
@@ -92,37 +90,54 @@ nlohmann::ordered_json json_failure(const std::string& path, const std::string& 
             {"players", nlohmann::ordered_json::array()}};
 }
 
+// The text of a file that was read has no separator yet: it depends on the files before it.
+FileOutput summary_output(const std::string& path, bool json)
+{
+    FileOutput output;
+    Replay replay;
+    if (const std::string error = open_replay(path, replay); !error.empty()) {
+        output.err = failure_line(path, error);
+        if (json)
+            output.out = json_line(json_failure(path, error));
+        output.failed = true;
+        return output;
+    }
+    const GameSummary summary = replay.summarize();
+    output.out = json ? json_line(json_summary(path, replay, summary)) : text_summary(path, replay, summary);
+    return output;
+}
+
 }  // namespace
 
 int run_summary(Arguments args)
 {
-    int status = 0;
-    const auto parsed = parse_command_line(command, args, status);
-    if (!parsed)
-        return status;
-    if (parsed->operands.empty())
-        return usage_error(command, "expects at least one FILE");
-    const bool json = parsed->has("--json");
+    CommandLine command("summary", description);
+    bool json = false;
+    unsigned jobs = 1;
+    std::vector<std::string> paths;
+    command.flag("--json", json, "one JSON object per file per line");
+    command.jobs(jobs, "read the replays on N threads (default 1); the output is the same");
+    command.operands(paths, "FILE", "expects at least one FILE");
+    if (const auto done = command.parse(args))
+        return *done;
 
+    int status = 0;
     bool first = true;
-    for (std::string_view operand : parsed->operands) {
-        const std::string path(operand);
-        Replay replay;
-        if (const std::string error = open_replay(path, replay); !error.empty()) {
-            report_failure(path, error);
-            if (json)
-                write_stdout(json_line(json_failure(path, error)));
-            status = 1;
-            continue;
-        }
-        const GameSummary summary = replay.summarize();
-        if (json) {
-            write_stdout(json_line(json_summary(path, replay, summary)));
-        } else {
-            write_stdout((first ? "" : "\n") + text_summary(path, replay, summary));
+    map_in_order(
+        paths.size(), jobs, [&](std::size_t i) { return summary_output(paths[i], json); },
+        [&](std::size_t, const FileOutput& output) {
+            write_stderr(output.err);
+            if (output.failed) {
+                status = 1;
+                write_stdout(output.out);
+                return;
+            }
+            // Tables are a blank line apart.
+            if (!json && !first)
+                write_stdout("\n");
+            write_stdout(output.out);
             first = false;
-        }
-    }
+        });
     return status;
 }
 

@@ -182,7 +182,7 @@ TEST_F(InfoCommand, Usage)
         const CliRun result = run(test.arguments);
         EXPECT_EQ(result.status, test.status);
         const std::string& usage_stream = test.usage_on_stdout ? result.out : result.err;
-        EXPECT_NE(usage_stream.find("usage: vantora-cli info [--json] FILE..."), std::string::npos);
+        EXPECT_NE(usage_stream.find("usage: vantora-cli info [--json] [--jobs N] FILE..."), std::string::npos);
     }
 }
 

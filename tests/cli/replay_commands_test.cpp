@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -135,15 +136,28 @@ TEST_F(ReplayCommands, ExitStatusAndMessages)
         {"stats " + game, 2, "vantora-cli stats: --player SLOT is required"},
         {"stats --player -1 " + game, 2, "vantora-cli stats: SLOT must be a player slot from 0 to 7"},
         {"stats --player 1x " + game, 2, "vantora-cli stats: SLOT must be a player slot from 0 to 7"},
+        {"summary --jobs 0 " + game, 2,
+         "vantora-cli summary: --jobs takes a number from 1 to 256\nusage: vantora-cli summary [--json] [--jobs N] FILE...\n"},
+        {"info --jobs 257 " + game, 2, "vantora-cli info: --jobs takes a number from 1 to 256"},
+        {"actions --jobs x " + game, 2, "vantora-cli actions: --jobs takes a number from 1 to 256"},
+        {"actions " + game + " --jobs", 2, "vantora-cli actions: option '--jobs' needs a value"},
+        {"actions", 2, "vantora-cli actions: expects at least one FILE"},
+        {"report --jobs 2 " + game, 2, "vantora-cli report: unknown option '--jobs'"},
+        {"stats --player 0 " + game + " " + game, 2, "vantora-cli stats: expects exactly one FILE"},
+        {"scan", 2, "vantora-cli scan: expects exactly one FOLDER\nusage: vantora-cli scan ["},
+        {"scan --jobs 0 '" + folder_->string() + "'", 2, "vantora-cli scan: --jobs takes a number from 1 to 256"},
+        {"scan --bogus '" + folder_->string() + "'", 2, "vantora-cli scan: unknown option '--bogus'"},
         {"report " + missing_path(), 1, missing_path() + ": Can't access file\n"},
         {"report " + short_path(), 1, short_path() + ": fread() failed\n"},
         {"summary " + missing_path(), 1, missing_path() + ": Can't access file\n"},
         {"summary " + game + " " + short_path(), 1, short_path() + ": fread() failed\n"},
         {"actions " + short_path(), 1, short_path() + ": fread() failed\n"},
+        {"actions --jobs 2 " + game + " " + short_path() + " " + game, 1, short_path() + ": fread() failed\n"},
         {"stats --player 0 " + short_path(), 1, short_path() + ": fread() failed\n"},
         {"report " + game, 0, ""},
         {"summary " + game, 0, ""},
         {"actions --csv --player 1 " + game, 0, ""},
+        {"actions --jobs 3 " + game + " " + game, 0, ""},
         {"stats --json --player 0 " + game, 0, ""},
     };
     for (const Case& c : cases) {
@@ -162,15 +176,138 @@ TEST_F(ReplayCommands, ExitStatusAndMessages)
 
 TEST_F(ReplayCommands, HelpGoesToStandardOutput)
 {
-    for (const char* command : {"report", "summary", "actions", "stats"}) {
-        SCOPED_TRACE(command);
-        const CliRun result = run(std::string(command) + " --help");
+    // Help is given even with a bad value beside it.
+    for (const std::string arguments :
+         {"info --help", "report --help", "summary -h", "actions --help", "stats --help", "scan --help",
+          "actions --player 9 --help", "summary --jobs 0 --help"}) {
+        SCOPED_TRACE(arguments);
+        const CliRun result = run(arguments);
         EXPECT_EQ(result.status, 0);
-        EXPECT_EQ(result.out.rfind(std::string("usage: vantora-cli ") + command, 0), 0u) << result.out;
+        const std::string command = arguments.substr(0, arguments.find(' '));
+        EXPECT_EQ(result.out.rfind("usage: vantora-cli " + command + " ", 0), 0u) << result.out;
         EXPECT_EQ(result.err, "");
     }
 }
 
+// The game of the fixture with `rounds` more rounds of commands, so that each file has output of
+// its own.
+std::string game_with_rounds(int rounds)
+{
+    test::CommandBuilder commands;
+    for (int round = 0; round < rounds; ++round) {
+        const auto frame = static_cast<std::uint32_t>(100 + 400 * round);
+        commands.player(0).at(frame).select({1, 2}).at(frame + 10).move(static_cast<std::int16_t>(round), 5);
+        commands.player(1).at(frame + 20).hotkey_select(1).at(frame + 30).stop();
+    }
+    test::ReplayBuilder builder;
+    builder.game_name("round " + std::to_string(rounds)).map("Plateau").creation_time(1200000000);
+    for (int index = 2; index < 8; ++index)
+        builder.slot(index, test::SlotSpec{});
+    builder.player(0, "Ann", test::race_protoss).player(1, "Bo", test::race_zerg);
+    builder.commands(commands.bytes());
+    return builder.str();
+}
+
+TEST_F(ReplayCommands, JobsGiveTheBytesOfOneThread)
+{
+    std::string files;
+    for (int rounds = 1; rounds <= 9; ++rounds) {
+        const fs::path path = *folder_ / ("rounds" + std::to_string(rounds) + ".rep");
+        std::ofstream(path, std::ios::binary) << game_with_rounds(rounds);
+        files += " '" + path.string() + "'";
+        // Failures among them are written in their places too.
+        if (rounds == 3)
+            files += " '" + short_path() + "'";
+        if (rounds == 6)
+            files += " '" + missing_path() + "'";
+    }
+    for (const char* command : {"info", "info --json", "summary", "summary --json", "actions", "actions --player 1",
+                                "actions --json", "actions --csv --player 0"}) {
+        const CliRun one = run(std::string(command) + files);
+        SCOPED_TRACE(command);
+        EXPECT_EQ(one.status, 1);
+        EXPECT_GT(std::ranges::count(one.out, '\n'), 9);
+        for (const char* jobs : {"1", "2", "3", "16"}) {
+            SCOPED_TRACE(jobs);
+            const CliRun many = run(std::string(command) + " --jobs " + jobs + files);
+            EXPECT_EQ(many.status, one.status);
+            EXPECT_EQ(many.out, one.out);
+            EXPECT_EQ(many.err, one.err);
+        }
+    }
+}
+
+TEST_F(ReplayCommands, JobsOnRealReplaysGiveTheBytesOfOneThread)
+{
+    const fs::path folder = fs::path(VANTORA_REPLAYS_DIR) / "legacy";
+    std::vector<std::string> replays;
+    if (std::error_code error; fs::is_directory(folder, error))
+        for (const auto& entry : fs::directory_iterator(folder))
+            if (entry.path().extension() == ".rep")
+                replays.push_back(entry.path().string());
+    if (replays.empty())
+        GTEST_SKIP() << "no replays in " << folder;
+    std::ranges::sort(replays);
+    std::string all;
+    std::string some;
+    for (std::size_t i = 0; i < replays.size(); ++i) {
+        all += " '" + replays[i] + "'";
+        if (i < 12)
+            some += " '" + replays[i] + "'";
+    }
+    const std::vector<std::pair<std::string, std::string>> runs = {{"info --json", all},
+                                                                   {"summary", all},
+                                                                   {"summary --json", all},
+                                                                   {"actions --json --player 1", some},
+                                                                   {"actions", some}};
+    for (const auto& [command, files] : runs) {
+        SCOPED_TRACE(command);
+        const CliRun one = run(command + files);
+        const CliRun many = run(command + " --jobs 4" + files);
+        EXPECT_EQ(one.status, 0);
+        EXPECT_EQ(many.status, one.status);
+        EXPECT_EQ(many.out, one.out);
+        EXPECT_EQ(many.err, one.err);
+    }
+}
+
+TEST_F(ReplayCommands, ActionsOfSeveralFilesSayWhichFileEachRowIsFrom)
+{
+    const fs::path second = *folder_ / "second.rep";
+    std::ofstream(second, std::ios::binary) << game_with_rounds(4);
+    const std::vector<std::string> paths{game_path(), second.string()};
+    const std::string both = " '" + paths[0] + "' '" + paths[1] + "'";
+
+    // Each file's rows are its rows alone, with the file in front.
+    std::vector<std::pair<std::string, json>> json_alone;
+    std::vector<std::string> csv_alone;
+    std::string text_alone;
+    for (const std::string& path : paths) {
+        for (const std::string& line : lines_of(run("actions --json '" + path + "'").out))
+            json_alone.emplace_back(path, json::parse(line));
+        const auto csv = lines_of(run("actions --csv '" + path + "'").out);
+        for (std::size_t i = 1; i < csv.size(); ++i)
+            csv_alone.push_back(path + "," + csv[i]);
+        text_alone += (text_alone.empty() ? "" : "\n") + path + "\n" + run("actions '" + path + "'").out;
+    }
+
+    std::vector<std::pair<std::string, json>> json_both;
+    for (const std::string& line : lines_of(run("actions --json" + both).out)) {
+        json object = json::parse(line);
+        ASSERT_EQ(keys_of(object).front(), "file");
+        const std::string file = object["file"];
+        object.erase("file");
+        json_both.emplace_back(file, std::move(object));
+    }
+    EXPECT_EQ(json_both, json_alone);
+
+    const auto csv = lines_of(run("actions --csv" + both).out);
+    ASSERT_FALSE(csv.empty());
+    EXPECT_EQ(csv[0], "file," + lines_of(run("actions --csv '" + paths[0] + "'").out).front());
+    EXPECT_EQ(std::vector<std::string>(csv.begin() + 1, csv.end()), csv_alone);
+
+    EXPECT_EQ(run("actions" + both).out, text_alone);
+}
 TEST_F(ReplayCommands, ReportIsExactlyTheStatisticsReport)
 {
     const CliRun result = run("report '" + game_path() + "'");
