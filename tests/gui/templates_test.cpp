@@ -25,7 +25,7 @@
 namespace vantora {
 namespace {
 
-enum class Kind { static_text, picture, button, check_box, drop_down, list, model_list, gauge, placeholder, list_host };
+enum class Kind { static_text, picture, button, check_box, drop_down, model_list, gauge, placeholder, list_host };
 
 struct Control {
     int id;              // wxID_STATIC for a control without an id of its own
@@ -79,8 +79,8 @@ std::vector<Template> templates() {
         {110, false, nullptr, 336, 206,
          {{wxID_STATIC, Kind::static_text, "Player:", 10, 5, 22, 8},
           {1033, Kind::drop_down, nullptr, 35, 5, 230, 105},
-          {1040, Kind::list, nullptr, 10, 30, 125, 50},
-          {1039, Kind::list, nullptr, 145, 30, 185, 50},
+          {1040, Kind::model_list, nullptr, 10, 30, 125, 50},
+          {1039, Kind::model_list, nullptr, 145, 30, 185, 50},
           {1034, Kind::list_host, "Custom1", 10, 90, 220, 60}}},
     };
 }
@@ -92,7 +92,6 @@ bool is_kind(wxWindow* window, Kind kind) {
         case Kind::button: return wxDynamicCast(window, wxButton) != nullptr;
         case Kind::check_box: return wxDynamicCast(window, wxCheckBox) != nullptr;
         case Kind::drop_down: return wxDynamicCast(window, wxChoice) != nullptr;
-        case Kind::list: return wxDynamicCast(window, wxListCtrl) != nullptr && (window->GetWindowStyle() & wxLC_REPORT);
         case Kind::model_list:
             return dynamic_cast<ModelListCtrl*>(window) != nullptr && (window->GetWindowStyle() & wxLC_REPORT);
         case Kind::gauge: return wxDynamicCast(window, wxGauge) != nullptr;

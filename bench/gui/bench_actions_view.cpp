@@ -1,0 +1,221 @@
+// The Actions page on the classic replay with the most actions for one player. A player switch
+// (the pick handled, the three lists filled, up to the handler's return) is compared with that
+// player's two tables alone, computed in the same run: the switch should cost at most twice the
+// tables, however many rows the player has. One paint of the action list's visible rows on a
+// 1280 x 800 page is measured for information.
+
+#include <benchmark/benchmark.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <istream>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include <wx/app.h>
+#include <wx/frame.h>
+
+#include "analysis/reason_statistics.h"
+#include "bench/corpus.h"
+#include "replay/replay.h"
+#include "ui/model_list.h"
+#include "views/actions_view.h"
+
+namespace {
+
+using vantora::bench::legacy_files;
+using vantora::bench::MemoryBuffer;
+
+struct Busiest {
+    std::size_t file = 0;
+    int slot = -1;
+    std::size_t actions = 0;
+};
+
+bool load(vantora::Replay& replay, const std::string& bytes)
+{
+    MemoryBuffer buffer(bytes);
+    std::istream stream(&buffer);
+    try {
+        replay.load(stream);
+    } catch (const vantora::Replay::E&) {
+        return false;
+    }
+    replay.analyse_actions();
+    replay.compute_local_rates(60);
+    return true;
+}
+
+// The replay and player with the most actions of the corpus; none without the corpus.
+const std::optional<Busiest>& busiest()
+{
+    static const std::optional<Busiest> found = []() -> std::optional<Busiest> {
+        std::optional<Busiest> best;
+        const auto& files = legacy_files();
+        for (std::size_t i = 0; i < files.size(); ++i) {
+            vantora::Replay replay;
+            if (!load(replay, files[i]))
+                continue;
+            for (const int slot : replay.players()) {
+                const std::size_t count = replay.player_actions(slot).size();
+                if (!best || count > best->actions)
+                    best = Busiest{i, slot, count};
+            }
+        }
+        return best;
+    }();
+    return found;
+}
+
+void pump()
+{
+    for (int round = 0; round < 5; ++round) {
+        wxTheApp->ProcessPendingEvents();
+        wxTheApp->Yield(true);
+    }
+}
+
+// A shown 1280 x 800 frame holding the page, updated from the busiest replay.
+class PageOnScreen {
+public:
+    explicit PageOnScreen(const Busiest& busiest)
+    {
+        frame_ = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxDefaultSize);
+        frame_->SetClientSize(1280, 800);
+        page.create(frame_);
+        frame_->Show();
+        load(replay, legacy_files()[busiest.file]);
+        page.update(replay);
+        for (unsigned i = 0; i < page.player_combo->GetCount(); ++i) {
+            const auto* data = dynamic_cast<const vantora::SlotData*>(page.player_combo->GetClientObject(i));
+            if (data->slot == busiest.slot)
+                busiest_item = static_cast<int>(i);
+            else
+                other_item = static_cast<int>(i);
+        }
+        pump();
+    }
+    ~PageOnScreen()
+    {
+        frame_->Destroy();
+        pump();
+    }
+    PageOnScreen(const PageOnScreen&) = delete;
+    PageOnScreen& operator=(const PageOnScreen&) = delete;
+
+    // The user's pick of combo item `item`, as the toolkit delivers it.
+    void pick(int item)
+    {
+        page.player_combo->SetSelection(item);
+        wxCommandEvent event(wxEVT_CHOICE, page.player_combo->GetId());
+        event.SetEventObject(page.player_combo);
+        event.SetInt(item);
+        page.player_combo->ProcessWindowEvent(event);
+    }
+
+    vantora::Replay replay;
+    vantora::ActionsView page;
+    int busiest_item = -1;
+    int other_item = -1;
+
+private:
+    wxFrame* frame_ = nullptr;
+};
+
+// Argument 1: the list was scrolled to the other player's last row before the switch, so the
+// switch also brings it back to the top.
+void BM_ActionsPlayerSwitch(benchmark::State& state)
+{
+    if (!busiest()) {
+        state.SkipWithError("no replay corpus");
+        return;
+    }
+    PageOnScreen screen(*busiest());
+    if (screen.other_item < 0) {
+        state.SkipWithError("the busiest replay has one player");
+        return;
+    }
+    const bool scrolled = state.range(0) != 0;
+    vantora::ModelListCtrl* list = screen.page.action_list.get();
+    std::int64_t scrolled_switches = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        screen.pick(screen.other_item);
+        if (scrolled)
+            list->EnsureVisible(list->GetItemCount() - 1);
+        if (list->GetTopItem() > 0)
+            ++scrolled_switches;
+        state.ResumeTiming();
+        screen.pick(screen.busiest_item);
+    }
+    state.counters["rows"] = static_cast<double>(list->GetItemCount());
+    state.counters["from_scrolled"] =
+        static_cast<double>(scrolled_switches) / static_cast<double>(state.iterations());
+}
+
+void BM_ActionsPlayerTables(benchmark::State& state)
+{
+    if (!busiest()) {
+        state.SkipWithError("no replay corpus");
+        return;
+    }
+    PageOnScreen screen(*busiest());
+    const auto actions = screen.page.actions.actions();
+    for (auto _ : state) {
+        auto reasons = vantora::reason_statistics(actions, busiest()->slot, vantora::sort_ascending);
+        auto commands =
+            vantora::command_statistics(actions, busiest()->slot, vantora::sort_ascending, screen.page.game_version);
+        benchmark::DoNotOptimize(reasons);
+        benchmark::DoNotOptimize(commands);
+    }
+    state.counters["rows"] = static_cast<double>(busiest()->actions);
+}
+
+// Passes the page's rows on and counts the cells the list asks for, to show that a paint happened.
+class CountingModel : public vantora::ListModel {
+public:
+    explicit CountingModel(const vantora::ListModel& rows) : rows_(rows) {}
+    std::size_t row_count() const override { return rows_.row_count(); }
+    std::string text(std::size_t row, int column) const override
+    {
+        ++cells;
+        return rows_.text(row, column);
+    }
+    std::optional<std::uint32_t> colour(std::size_t row) const override { return rows_.colour(row); }
+
+    mutable std::size_t cells = 0;
+
+private:
+    const vantora::ListModel& rows_;
+};
+
+void BM_ActionsListPaint(benchmark::State& state)
+{
+    if (!busiest()) {
+        state.SkipWithError("no replay corpus");
+        return;
+    }
+    PageOnScreen screen(*busiest());
+    screen.pick(screen.busiest_item);
+    vantora::ModelListCtrl* list = screen.page.action_list.get();
+    const vantora::ListModel* rows = list->model();
+    CountingModel counting(*rows);
+    list->set_model(&counting);
+    pump();
+    counting.cells = 0;
+    for (auto _ : state) {
+        list->Refresh();
+        list->Update();
+    }
+    state.counters["cells_per_paint"] =
+        static_cast<double>(counting.cells) / static_cast<double>(state.iterations());
+    state.counters["visible_rows"] = static_cast<double>(list->GetCountPerPage());
+    list->set_model(rows);
+}
+
+}  // namespace
+
+BENCHMARK(BM_ActionsPlayerSwitch)->ArgName("scrolled")->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ActionsPlayerTables)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_ActionsListPaint)->Unit(benchmark::kMicrosecond);

@@ -1,0 +1,95 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+
+#include <wx/choice.h>
+#include <wx/clntdata.h>
+#include <wx/weakref.h>
+#include <wx/window.h>
+
+#include "ui/dialog_view.h"
+#include "ui/model_list.h"
+#include "ui/placeholder_windows.h"
+#include "views/actions_model.h"
+
+namespace vantora {
+
+class Replay;
+
+// The action list's rows, as the list asks for the ones it paints.
+class ActionListModel : public ListModel {
+public:
+    std::size_t row_count() const override { return rows.size(); }
+    std::string text(std::size_t row, int column) const override { return rows.text(row, column); }
+    std::optional<std::uint32_t> colour(std::size_t row) const override { return rows.colour(row); }
+
+    ActionRows rows;
+};
+
+// A small table's rows, top to bottom, as the list asks for them.
+class TableModel : public ListModel {
+public:
+    std::size_t row_count() const override { return rows.size(); }
+    std::string text(std::size_t row, int column) const override;
+
+    TableRows rows;
+};
+
+// The item data of a player combo item: the slot index of its player.
+struct SlotData : wxClientData {
+    explicit SlotData(int slot) : slot(slot) {}
+    int slot;
+};
+
+// The Actions page: one player of the loaded replay, chosen in the combo, with every action in
+// game order (invalidated ones in red), the table of commands and the table of reasons.
+class ActionsView : public DialogView {
+public:
+    ActionsView() = default;
+    // The lists may outlive the page object; they are told to show nothing rather than ask its
+    // models, which go with it.
+    ~ActionsView() override;
+
+    int dialog_id() const override { return 110; }
+    // Takes the template's controls, makes the action list inside its host and gives the three
+    // lists their columns.
+    bool on_init_dialog(wxWindow* hwnd) override;
+    // The two tables side by side in the upper third below the combo, the action list below them.
+    void on_size(wxWindow* hwnd, int type, int width, int height) override;
+    // A player picked in the combo: the three lists show that player.
+    void on_command(wxWindow* hwnd, int id, wxWindow* control, int code) override;
+
+    // Takes a copy of the replay's actions and offers its players, showing the first.
+    void update(const Replay& replay);
+    // Offers these players in the combo and shows the first; with none, the three lists are emptied.
+    void fill_player_combo(std::span<const PlayerChoice> choices);
+
+    // Each refills one list with a player's rows from the page's copy.
+    void fill_action_list(int player);
+    void fill_reason_list(int player);
+    void fill_command_list(int player);
+
+    // The template's controls and the list made in the host; null until the dialog is initialised.
+    ColoredListHost* action_list_host = nullptr;
+    wxWeakRef<ModelListCtrl> action_list;
+    wxWeakRef<ModelListCtrl> reason_list;
+    wxWeakRef<ModelListCtrl> command_list;
+    wxChoice* player_combo = nullptr;
+    // The page's own copy of the last update's actions, and that replay's version code.
+    ActionCopy actions;
+    int game_version = 111;
+
+private:
+    void empty_lists();
+
+    // The rows of the three lists; the action rows point into `actions`.
+    ActionListModel action_rows;
+    TableModel reason_rows;
+    TableModel command_rows;
+};
+
+}  // namespace vantora
