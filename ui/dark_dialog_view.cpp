@@ -36,7 +36,8 @@ bool DarkDialogView::on_erase_background(wxWindow* hwnd, wxDC& dc) {
 
 void DarkDialogView::refresh_static_colours() {
     for (wxWindow* child : hwnd->GetChildren()) {
-        if (wxDynamicCast(child, wxStaticText) != nullptr || wxDynamicCast(child, wxCheckBox) != nullptr) {
+        // dynamic_cast, not wxDynamicCast: that one casts down before it checks the kind.
+        if (dynamic_cast<wxStaticText*>(child) != nullptr || dynamic_cast<wxCheckBox*>(child) != nullptr) {
             child->SetForegroundColour(on_ctl_color_static(hwnd, child));
             child->Refresh();
         }

@@ -25,8 +25,10 @@ std::span<const wxEventType> routed_event_types() {
     return types;
 }
 
+// The toolkit's wxDynamicCast casts down before it checks the kind, which the undefined-behaviour
+// sanitizer stops at; the language's dynamic_cast checks first.
 int size_type(const wxWindow* window) {
-    if (const auto* frame = wxDynamicCast(window, wxTopLevelWindow)) {
+    if (const auto* frame = dynamic_cast<const wxTopLevelWindow*>(window)) {
         if (frame->IsIconized()) return SIZE_MINIMIZED;
         if (frame->IsMaximized()) return SIZE_MAXIMIZED;
     }
@@ -43,7 +45,7 @@ unsigned key_flags(const wxMouseEvent& event) {
     return flags;
 }
 
-wxWindow* sender(const wxEvent& event) { return wxDynamicCast(event.GetEventObject(), wxWindow); }
+wxWindow* sender(const wxEvent& event) { return dynamic_cast<wxWindow*>(event.GetEventObject()); }
 
 }  // namespace
 
