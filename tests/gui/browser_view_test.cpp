@@ -145,7 +145,7 @@ protected:
     void click(int id) {
         auto* control = page->control<wxWindow>(id);
         ASSERT_NE(control, nullptr);
-        wxCommandEvent event(wxDynamicCast(control, wxCheckBox) ? wxEVT_CHECKBOX : wxEVT_BUTTON, id);
+        wxCommandEvent event(dynamic_cast<wxCheckBox*>(control) ? wxEVT_CHECKBOX : wxEVT_BUTTON, id);
         event.SetEventObject(control);
         control->ProcessWindowEvent(event);
     }

@@ -223,7 +223,7 @@ TEST_F(FrameworkTest, CreationFollowsTheRecords) {
     };
     Top top;
     ASSERT_TRUE(top.create(nullptr));
-    EXPECT_NE(wxDynamicCast(top.hwnd, wxFrame), nullptr);
+    EXPECT_NE(dynamic_cast<wxFrame*>(top.hwnd), nullptr);
     EXPECT_EQ(top.hwnd->GetLabel(), "A title");
     EXPECT_EQ(top.hwnd->GetName(), "TOP_CLASS");
     EXPECT_FALSE(top.hwnd->IsShown());

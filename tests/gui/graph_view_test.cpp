@@ -186,7 +186,7 @@ TEST_F(GraphViewTest, AFreshPageTicksTheSwitchesFromTheSettingsAndHasNoPlayers) 
     EXPECT_EQ(page->plot.range, PlotRange{});
     EXPECT_TRUE(page->plot.series.empty());
 
-    auto* dialog = wxDynamicCast(page->players_dialog.hwnd, wxDialog);
+    auto* dialog = dynamic_cast<wxDialog*>(page->players_dialog.hwnd);
     ASSERT_NE(dialog, nullptr);
     EXPECT_EQ(dialog->GetTitle(), "Players");
     EXPECT_EQ(dialog->GetParent(), page->hwnd);

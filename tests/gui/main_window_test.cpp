@@ -130,7 +130,7 @@ TEST(Program, StartsShowsTheAboutPageAndSavesEverySettingAtTheEnd) {
         SettingsSession session;
         settings.show_apm = false;
         wxTheApp->CallAfter([&] {
-            auto* window = wxDynamicCast(wxWindow::FindWindowByName("RODEVEDO_MAINWND_CLASS"), wxFrame);
+            auto* window = dynamic_cast<wxFrame*>(wxWindow::FindWindowByName("RODEVEDO_MAINWND_CLASS"));
             if (window == nullptr) {
                 ADD_FAILURE() << "no main window";
                 wxTheApp->ExitMainLoop();
@@ -141,7 +141,7 @@ TEST(Program, StartsShowsTheAboutPageAndSavesEverySettingAtTheEnd) {
             EXPECT_FALSE(window->GetIcons().IsEmpty());
             wxWindow* host = wxWindow::FindWindowByName("TAB_CLASS", window);
             ASSERT_NE(host, nullptr);
-            auto* notebook = wxDynamicCast(host->GetChildren().front(), wxNotebook);
+            auto* notebook = dynamic_cast<wxNotebook*>(host->GetChildren().front());
             ASSERT_NE(notebook, nullptr);
             EXPECT_TRUE(test::pump_until([&] { return notebook->GetCurrentPage()->IsShownOnScreen(); }));
             // The About page is the last tab; the page shown at start is the Browser page once

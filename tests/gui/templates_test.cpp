@@ -87,14 +87,14 @@ std::vector<Template> templates() {
 
 bool is_kind(wxWindow* window, Kind kind) {
     switch (kind) {
-        case Kind::static_text: return wxDynamicCast(window, wxStaticText) != nullptr;
-        case Kind::picture: return wxDynamicCast(window, wxStaticBitmap) != nullptr;
-        case Kind::button: return wxDynamicCast(window, wxButton) != nullptr;
-        case Kind::check_box: return wxDynamicCast(window, wxCheckBox) != nullptr;
-        case Kind::drop_down: return wxDynamicCast(window, wxChoice) != nullptr;
+        case Kind::static_text: return dynamic_cast<wxStaticText*>(window) != nullptr;
+        case Kind::picture: return dynamic_cast<wxStaticBitmap*>(window) != nullptr;
+        case Kind::button: return dynamic_cast<wxButton*>(window) != nullptr;
+        case Kind::check_box: return dynamic_cast<wxCheckBox*>(window) != nullptr;
+        case Kind::drop_down: return dynamic_cast<wxChoice*>(window) != nullptr;
         case Kind::model_list:
             return dynamic_cast<ModelListCtrl*>(window) != nullptr && (window->GetWindowStyle() & wxLC_REPORT);
-        case Kind::gauge: return wxDynamicCast(window, wxGauge) != nullptr;
+        case Kind::gauge: return dynamic_cast<wxGauge*>(window) != nullptr;
         case Kind::placeholder:
             return dynamic_cast<PlaceholderWindow*>(window) != nullptr && dynamic_cast<ColoredListHost*>(window) == nullptr;
         case Kind::list_host: return dynamic_cast<ColoredListHost*>(window) != nullptr;
@@ -123,11 +123,11 @@ TEST_P(TemplatesTest, EveryControlAsDescribed) {
     std::unique_ptr<wxWindow, void (*)(wxWindow*)> owner(expected.popup ? dialog : nullptr,
                                                          [](wxWindow* w) { w->Destroy(); });
     if (expected.popup) {
-        ASSERT_NE(wxDynamicCast(dialog, wxDialog), nullptr);
+        ASSERT_NE(dynamic_cast<wxDialog*>(dialog), nullptr);
         EXPECT_EQ(dialog->GetLabel().utf8_string(), expected.title);
         EXPECT_FALSE(dialog->IsShown());
     } else {
-        ASSERT_NE(wxDynamicCast(dialog, wxPanel), nullptr);
+        ASSERT_NE(dynamic_cast<wxPanel*>(dialog), nullptr);
         EXPECT_EQ(dialog->GetSize(), dialog->ConvertDialogToPixels(wxSize(expected.width, expected.height)));
     }
     EXPECT_EQ(dialog->GetChildren().size(), expected.controls.size());
