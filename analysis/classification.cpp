@@ -142,7 +142,7 @@ PassAction::PassAction(Action& record)
       frame(record.frame),
       prev_group_frame(record.prev_group_frame),
       group(record.group),
-      opcode(record.opcode),
+      opcode(command_of(record)),
       near_other_player(record.near_other_player != 0),
       reason(record.reason)
 {
@@ -194,7 +194,7 @@ void UnitQueue::pop_front()
 
 void UnitQueue::push_back(std::uint32_t frame) { frames_[size_++] = frame; }
 
-bool try_queue_unit(ProductionQueues& queues, std::uint16_t unit, std::uint32_t frame)
+bool try_queue_unit(ProductionQueues& queues, std::uint32_t unit, std::uint32_t frame)
 {
     UnitQueue& queue = queues[unit];
     // A unit completing at this very frame still occupies its place.
@@ -217,7 +217,7 @@ void check_unit_queues(std::span<PassAction> actions, const GroupTable& groups, 
         // The first selected building with room takes the unit.
         const auto& units = groups[item.group].units;
         const bool queued = std::any_of(units.begin(), units.end(),
-                                        [&](std::uint16_t unit) { return try_queue_unit(queues, unit, item.frame); });
+                                        [&](std::uint32_t unit) { return try_queue_unit(queues, unit, item.frame); });
         if (!queued)
             state.give(item, InvalidReason::UnitQueueOverflow);
     }

@@ -36,7 +36,7 @@ struct PassAction {
     std::int32_t group;
     std::int16_t x = 0;  // target of a Move or Attack
     std::int16_t y = 0;
-    std::uint8_t opcode;
+    std::uint8_t opcode;      // the classic command the action stands for
     std::uint8_t order = 0;   // order id of an Attack, hotkey action of a Hotkey
     std::uint8_t number = 0;  // hotkey number of a Hotkey
     bool queued = false;      // shift flag of a Move or Attack
@@ -70,11 +70,11 @@ private:
     std::size_t size_ = 0;
 };
 
-// The production queue of every unit (building) a player trained from, by unit id.
-using ProductionQueues = std::map<std::uint16_t, UnitQueue>;
+// The production queue of every unit (building) a player trained from, by unit tag.
+using ProductionQueues = std::map<std::uint32_t, UnitQueue>;
 
 // Queues one more unit at the building at this frame, or refuses when its queue is full.
-bool try_queue_unit(ProductionQueues& queues, std::uint16_t unit, std::uint32_t frame);
+bool try_queue_unit(ProductionQueues& queues, std::uint32_t unit, std::uint32_t frame);
 
 // The five passes over one player's actions (stream order), in the order a sweep runs them. Each
 // skips actions that already have a reason, as if they were absent, and never clears one.

@@ -45,11 +45,12 @@ std::vector<CommandStatRow> command_statistics(std::span<const Action> actions, 
         if (action.slot != slot)
             continue;
         // Attacks are told apart by their order; from version 112 a right-click with a building
-        // selected sets its rally point.
-        Counter* bucket = &by_opcode[action.opcode];
-        if (action.opcode == opcode::attack)
+        // selected sets its rally point. Newer commands count with the classic ones they stand for.
+        const std::uint8_t command = command_of(action);
+        Counter* bucket = &by_opcode[command];
+        if (command == opcode::attack)
             bucket = &by_order[attack_order(action)];
-        else if (game_version >= 112 && action.opcode == opcode::move && action.building_selected != 0)
+        else if (game_version >= 112 && command == opcode::move && action.building_selected != 0)
             bucket = &by_order[order::set_rally];
         ++totals.all;
         ++bucket->all;

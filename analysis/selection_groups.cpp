@@ -10,11 +10,11 @@ namespace vantora {
 
 namespace {
 
-std::uint64_t hash_units(const std::vector<std::uint16_t>& units)
+std::uint64_t hash_units(const std::vector<std::uint32_t>& units)
 {
     // FNV-1a over the tags, then a final mix so that near sets spread over the buckets.
     std::uint64_t hash = 0xcbf29ce484222325u;
-    for (std::uint16_t unit : units) {
+    for (const std::uint32_t unit : units) {
         hash ^= unit;
         hash *= 0x100000001b3u;
     }
@@ -22,14 +22,14 @@ std::uint64_t hash_units(const std::vector<std::uint16_t>& units)
     return hash;
 }
 
-void insert_unit(std::vector<std::uint16_t>& units, std::uint16_t unit)
+void insert_unit(std::vector<std::uint32_t>& units, std::uint32_t unit)
 {
     const auto at = std::lower_bound(units.begin(), units.end(), unit);
     if (at == units.end() || *at != unit)
         units.insert(at, unit);
 }
 
-void remove_unit(std::vector<std::uint16_t>& units, std::uint16_t unit)
+void remove_unit(std::vector<std::uint32_t>& units, std::uint32_t unit)
 {
     const auto at = std::lower_bound(units.begin(), units.end(), unit);
     if (at != units.end() && *at == unit)
@@ -37,7 +37,7 @@ void remove_unit(std::vector<std::uint16_t>& units, std::uint16_t unit)
 }
 
 // The tags of a selection command as an ascending set.
-void assign_units(std::vector<std::uint16_t>& units, const Params& params)
+void assign_units(std::vector<std::uint32_t>& units, const Params& params)
 {
     units.clear();
     const std::size_t count = params.unit_count();
@@ -47,9 +47,9 @@ void assign_units(std::vector<std::uint16_t>& units, const Params& params)
     units.erase(std::unique(units.begin(), units.end()), units.end());
 }
 
-std::vector<std::uint16_t> united(const std::vector<std::uint16_t>& a, const std::vector<std::uint16_t>& b)
+std::vector<std::uint32_t> united(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
 {
-    std::vector<std::uint16_t> result;
+    std::vector<std::uint32_t> result;
     result.reserve(a.size() + b.size());
     std::set_union(a.begin(), a.end(), b.begin(), b.end(), std::back_inserter(result));
     return result;
@@ -69,13 +69,14 @@ std::vector<A*> actions_of_slot(std::span<A> actions, int slot)
 
 bool is_order_target(const Action& action)
 {
-    return action.opcode == opcode::move || action.opcode == opcode::attack;
+    const std::uint8_t command = command_of(action);
+    return command == opcode::move || command == opcode::attack;
 }
 
 // An action that tells that its selection is a building.
 bool reveals_building(const Action& action)
 {
-    switch (action.opcode) {
+    switch (command_of(action)) {
     case opcode::attack: {
         const std::uint8_t id = attack_order(action);
         return id == order::set_rally || id == order::clear_rally;
@@ -110,7 +111,7 @@ GroupTable::GroupTable() : index_(16)
     place(hash_units(groups_.front().units), 0);
 }
 
-std::int32_t GroupTable::find_or_append(const std::vector<std::uint16_t>& units)
+std::int32_t GroupTable::find_or_append(const std::vector<std::uint32_t>& units)
 {
     const std::uint64_t hash = hash_units(units);
     const std::size_t mask = index_.size() - 1;
@@ -320,14 +321,14 @@ GroupTable build_groups(std::span<Action* const> actions, const Replay& replay)
 {
     GroupTable table;
     HotkeyTable hotkeys{};
-    std::vector<std::uint16_t> current;
+    std::vector<std::uint32_t> current;
     std::int32_t previous = 0;
 
     for (Action* action : actions) {
         const Params params(*action);
         // Anything that is not a selection works on the group of the action before it.
         std::int32_t group = previous;
-        switch (action->opcode) {
+        switch (command_of(*action)) {
         case opcode::select:
             assign_units(current, params);
             group = table.find_or_append(current);

@@ -17,7 +17,7 @@ inline constexpr std::uint32_t no_frame = 0xFFFFFFFFu;
 
 // One distinct set of units that a player had selected.
 struct SelectionGroup {
-    std::vector<std::uint16_t> units;  // distinct, ascending
+    std::vector<std::uint32_t> units;  // unit tags, distinct, ascending
     std::uint32_t last_use = no_frame;  // frame of the latest action on this group
 };
 
@@ -28,7 +28,7 @@ public:
     GroupTable();
 
     // The index of the entry holding exactly these units (ascending, distinct), appended when new.
-    std::int32_t find_or_append(const std::vector<std::uint16_t>& units);
+    std::int32_t find_or_append(const std::vector<std::uint32_t>& units);
 
     const SelectionGroup& operator[](std::int32_t index) const { return groups_[static_cast<std::size_t>(index)]; }
     std::size_t size() const { return groups_.size(); }

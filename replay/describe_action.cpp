@@ -55,17 +55,28 @@ std::string raw_form(std::string name, std::uint8_t param_length, std::span<cons
     return name;
 }
 
-// "Select[n]" and the unit tags, two bytes each after the count. With n of 128 or more the tags
-// run past param_length (which wrapped in 8 bits); they are still listed, up to the end of the data.
-std::string selection(std::string name, const ByteReader& p)
+// "Select[n]" and the unit tags after the count, two bytes each (four in the newer commands). With
+// a long selection the tags run past param_length (which wrapped in 8 bits); they are still listed,
+// up to the end of the data.
+std::string selection(std::string name, const ByteReader& p, std::size_t tag_size)
 {
     const unsigned count = p.u8(0);
     name += '[' + std::to_string(count) + ']';
-    for (std::size_t i = 0; i < count && p.fits(1 + 2 * i, 2); ++i) {
+    for (std::size_t i = 0; i < count && p.fits(1 + tag_size * i, tag_size); ++i) {
+        const std::size_t at = 1 + tag_size * i;
         name += ' ';
-        name += std::to_string(p.u16(1 + 2 * i));
+        name += std::to_string(tag_size == 2 ? std::uint32_t{p.u16(at)} : p.u32(at));
     }
     return name;
+}
+
+// A Move; a right-click with a building selected in games from version 112 on sets a rally point.
+std::string move(const std::string& name, const ByteReader& p, std::size_t queued_at, const Action& action,
+                 int game_version)
+{
+    if (action.building_selected != 0 && game_version > 111)
+        return text(order_names[40]) + " (Right Click) @ " + point(p) + shift_suffix(p.u8(queued_at));
+    return name + " @ " + point(p) + shift_suffix(p.u8(queued_at));
 }
 
 }  // namespace
@@ -73,7 +84,7 @@ std::string selection(std::string name, const ByteReader& p)
 std::string describe_action(const Action& action, int game_version)
 {
     const ByteReader p(action.params);
-    std::string name{command_names[action.opcode]};
+    std::string name{command_name(action.opcode)};
     // Each wording first makes sure the bytes it reads are there; a command too short for its
     // wording falls through to the raw form, like every command without one.
     switch (action.opcode) {
@@ -81,7 +92,13 @@ std::string describe_action(const Action& action, int game_version)
     case 0x0A:
     case 0x0B:
         if (p.size() >= 1)
-            return selection(std::move(name), p);
+            return selection(std::move(name), p, 2);
+        break;
+    case 0x63:
+    case 0x64:
+    case 0x65:
+        if (p.size() >= 1)
+            return selection(std::move(name), p, 4);
         break;
     case 0x0C:
         if (p.size() >= 6)
@@ -93,15 +110,20 @@ std::string describe_action(const Action& action, int game_version)
             return name + " " + text(hotkey_names[p.u8(0)]) + ", " + std::to_string(p.u8(1));
         break;
     case 0x14:
-        if (p.size() < 9)
-            break;
-        // Games from version 112 on turn a right-click with a building selected into a rally point.
-        if (action.building_selected != 0 && game_version > 111)
-            return text(order_names[40]) + " (Right Click) @ " + point(p) + shift_suffix(p.u8(8));
-        return name + " @ " + point(p) + shift_suffix(p.u8(8));
+        if (p.size() >= 9)
+            return move(name, p, 8, action, game_version);
+        break;
+    case 0x60:
+        if (p.size() >= 11)
+            return move(name, p, 10, action, game_version);
+        break;
     case 0x15:
         if (p.size() >= 10)
             return text(order_names[p.u8(8)]) + " @ " + point(p) + shift_suffix(p.u8(9));
+        break;
+    case 0x61:
+        if (p.size() >= 12)
+            return text(order_names[p.u8(10)]) + " @ " + point(p) + shift_suffix(p.u8(11));
         break;
     case 0x1F:
     case 0x23:

@@ -2,6 +2,8 @@
 
 #include <cstdint>
 
+#include "replay/command_counterpart.h"
+
 namespace vantora {
 namespace {
 
@@ -35,6 +37,8 @@ constexpr Named command_names_listed[] = {
     {0x18, "Cancel"},
     {0x19, "Cancel Hatch"},
     {0x1A, "Stop"},
+    {0x1B, "Carrier Stop"},
+    {0x1C, "Reaver Stop"},
     {0x1E, "Return Cargo"},
     {0x1F, "Train"},
     {0x20, "Cancel Train"},
@@ -53,7 +57,10 @@ constexpr Named command_names_listed[] = {
     {0x2E, "Cancel Nuke"},
     {0x2F, "Lift"},
     {0x30, "Research"},
+    {0x31, "Cancel Research"},
     {0x32, "Upgrade"},
+    {0x33, "Cancel Upgrade"},
+    {0x34, "Cancel Addon"},
     {0x35, "Morph"},
     {0x36, "Stim"},
     {0x57, "Leave"},
@@ -311,6 +318,7 @@ constexpr Named reason_texts_listed[] = {
 
 // Filled at compile time, so they are complete before any code that reads them runs.
 constexpr NameTable command_names = make_table(command_names_listed);
+
 constexpr NameTable unittype_names = make_table(unittype_names_listed);
 constexpr NameTable order_names = make_table(order_names_listed);
 constexpr NameTable upgrade_names = make_table(upgrade_names_listed);
@@ -318,5 +326,10 @@ constexpr NameTable tech_names = make_table(tech_names_listed);
 constexpr NameTable build_kind_names = make_table(build_kind_names_listed);
 constexpr NameTable hotkey_names = make_table(hotkey_names_listed);
 constexpr NameTable reason_texts = make_table(reason_texts_listed);
+
+std::string_view command_name(std::uint8_t opcode)
+{
+    return command_names[counterpart(opcode)];
+}
 
 }  // namespace vantora

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace vantora {
@@ -18,5 +19,8 @@ extern const NameTable tech_names;        // by the parameter of a Research comm
 extern const NameTable build_kind_names;  // by the first parameter byte of a Build command
 extern const NameTable hotkey_names;      // by the first parameter byte of a Hotkey command
 extern const NameTable reason_texts;      // by InvalidReason code
+
+// The name of a command: a newer command has the name of the classic command it stands for.
+std::string_view command_name(std::uint8_t opcode);
 
 }  // namespace vantora

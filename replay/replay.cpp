@@ -1,6 +1,7 @@
 #include "replay/replay.h"
 
 #include "replay/byte_reader.h"
+#include "replay/utf8_text.h"
 
 namespace vantora {
 namespace {
@@ -46,11 +47,27 @@ Replay::~Replay()
 void Replay::reset()
 {
     command_data = ByteBuffer();
+    format = ReplayFormat::classic;
     file_prefix.fill(0);
+    tagged_sections_at = 0;
     header.bytes.fill(0);
     command_prefix.fill(0);
     loaded = false;
     actions.clear();  // keeps the storage for the next load
+    section_names.reset();
+    chat.clear();
+}
+
+std::string Replay::clean_text(std::string_view raw) const
+{
+    return format == ReplayFormat::classic ? strip_codes(raw) : clean_utf8(raw);
+}
+
+std::string Replay::player_name(int slot) const
+{
+    if (section_names)
+        return clean_text(section_names->at(static_cast<std::size_t>(slot)));
+    return clean_text(header.slot(slot).name);
 }
 
 std::uint32_t Replay::packed_header_length() const

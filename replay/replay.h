@@ -4,20 +4,25 @@
 #include <cstdint>
 #include <exception>
 #include <iosfwd>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "replay/action.h"
 #include "replay/byte_buffer.h"
+#include "replay/chat_message.h"
 #include "replay/game_header.h"
+#include "replay/replay_format.h"
 
 namespace vantora {
 
 struct GameSummary;
 
 // One replay file: the two raw prefixes, the decoded header, the decoded command section and the
-// actions split from it. Only load() and reset() change the file's content; the analysis fills the
-// actions' analysis fields in place.
+// actions split from it; for files of the newer format also the players' names and the chat. Only
+// load() and reset() change the file's content; the analysis fills the actions' analysis fields in
+// place.
 class Replay {
 public:
     // The one error of reading a replay. It is built from an error code and keeps only the message.
@@ -42,12 +47,22 @@ public:
 
     static constexpr std::size_t prefix_size = 28;
 
+    ReplayFormat format = ReplayFormat::classic;
+    // The file's first 28 bytes. A 1.21 file has four more bytes after its 16-byte ID section (the
+    // offset of its first tagged section); they are kept apart, so that the prefix's fields lie
+    // where they lie in every other file.
     std::array<std::uint8_t, prefix_size> file_prefix{};
+    std::uint32_t tagged_sections_at = 0;
     GameHeader header{};
     std::array<std::uint8_t, prefix_size> command_prefix{};
     ByteBuffer command_data;
     bool loaded = false;
     std::vector<Action> actions;
+    // Newer files only: each slot's name from the names section (raw UTF-8, up to its zero byte),
+    // when that section decoded; the header's names are cut to 24 bytes.
+    std::optional<std::array<std::string, GameHeader::slot_count>> section_names;
+    // Newer files only: what the players wrote, in stream order.
+    std::vector<ChatMessage> chat;
 
     Replay() = default;
     ~Replay();
@@ -68,6 +83,12 @@ public:
     std::uint32_t command_size() const;
     std::uint32_t chunk_count() const;
     std::uint32_t first_chunk_length() const;
+
+    // A text of this replay as it is shown and stored: classic texts through strip_codes, newer
+    // ones through clean_utf8.
+    std::string clean_text(std::string_view raw) const;
+    // The cleaned name of the player of a slot (0..7), from the names section when there is one.
+    std::string player_name(int slot) const;
 
     // Slots whose kind is not 0, ascending; none unless loaded.
     std::vector<int> players() const;

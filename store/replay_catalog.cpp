@@ -17,6 +17,7 @@
 #include "platform/ascii_case.h"
 #include "platform/atomic_file.h"
 #include "replay/replay.h"
+#include "replay/utf8_text.h"
 
 namespace vantora {
 
@@ -168,8 +169,9 @@ bool file_exists(const std::string& path)
 
 CatalogPlayer::CatalogPlayer(std::string_view player_name, char race) : race_letter(race)
 {
-    const std::size_t length = std::min(player_name.size(), max_name_length);
-    std::copy_n(player_name.begin(), length, name.begin());
+    // A character of a UTF-8 name that does not fit whole is left out, never cut in two.
+    const std::string_view kept = cut_utf8(player_name, max_name_length);
+    std::copy_n(kept.begin(), kept.size(), name.begin());
 }
 
 std::string_view CatalogPlayer::name_text() const
@@ -189,12 +191,10 @@ bool CatalogEntry::from_replay(const std::string& replay_path)
     } catch (const Replay::E&) {
         return false;
     }
-    map_name = strip_codes(replay.header.map_name());
+    map_name = replay.clean_text(replay.header.map_name());
     creation_time = replay.header.creation_time();
-    for (const int slot_index : replay.players()) {
-        const PlayerSlot slot = replay.header.slot(slot_index);
-        players.emplace_back(strip_codes(slot.name), race_name(slot.race).front());
-    }
+    for (const int slot_index : replay.players())
+        players.emplace_back(replay.player_name(slot_index), race_name(replay.header.slot(slot_index).race).front());
     return true;
 }
 

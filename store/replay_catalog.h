@@ -24,7 +24,8 @@ struct CatalogPlayer {
     char race_letter = 0;  // 'Z', 'T', 'P' or 'R'
 
     CatalogPlayer() = default;
-    // A name longer than 24 characters is cut after the 24th.
+    // A name longer than 24 bytes is cut to them, leaving out a UTF-8 character that does not fit
+    // whole.
     CatalogPlayer(std::string_view player_name, char race);
 
     // The name up to its zero, never more than 24 characters.

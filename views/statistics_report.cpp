@@ -7,6 +7,7 @@
 
 #include "replay/game_time.h"
 #include "replay/replay.h"
+#include "replay/utf8_text.h"
 
 namespace vantora {
 
@@ -15,21 +16,52 @@ namespace {
 // Seconds at the start of a game whose actions the averages leave out.
 constexpr unsigned startup_exclusion_seconds = 120;
 
-// Replay texts are shown without their colour codes and with the three characters that HTML
-// would read as markup written as entities.
-std::string html_text(std::string_view raw)
+// A cleaned replay text in the report: the three characters that HTML would read as markup are
+// written as entities, and every character beyond ASCII as a numeric character reference, so that
+// the report is ASCII and shows the same whatever encoding a browser assumes. Classic texts are
+// ASCII once cleaned, so they come out as they always did.
+std::string html_text(std::string_view clean)
 {
+    constexpr char digits[] = "0123456789ABCDEF";
     std::string out;
-    for (char c : strip_codes(raw)) {
-        switch (c) {
+    while (!clean.empty()) {
+        const Utf8Character character = next_utf8_character(clean);
+        if (character.length == 0) {
+            clean.remove_prefix(1);  // cleaned texts have no such bytes
+            continue;
+        }
+        clean.remove_prefix(character.length);
+        switch (character.code_point) {
         case '&': out += "&amp;"; break;
         case '<': out += "&lt;"; break;
         case '>': out += "&gt;"; break;
-        default: out += c;
+        default:
+            if (character.code_point < 0x80) {
+                out += static_cast<char>(character.code_point);
+                break;
+            }
+            std::string hex;
+            for (char32_t rest = character.code_point; rest != 0; rest >>= 4)
+                hex.insert(hex.begin(), digits[rest & 0x0F]);
+            out += "&#x" + hex + ";";
         }
     }
     return out;
 }
+
+// The cleaned texts of the report, taken from the replay before any is written.
+struct ReportPlayer {
+    std::string name;
+    std::uint8_t race;
+    const PlayerSummary& figures;
+};
+
+struct ReportTexts {
+    std::string map_name;
+    std::string game_name;
+    std::string creator_name;
+    std::vector<ReportPlayer> players;
+};
 
 // The redundancy figure turns red from 36% on, full red from 64%. A player without actions to
 // count stays black: redundancy is 0 when apm is.
@@ -63,12 +95,13 @@ void player_cell(std::string& out, std::string_view opening, std::string_view va
     out += "</td></font>";
 }
 
-void player_row(std::string& out, const PlayerSlot& slot, const PlayerSummary& player)
+void player_row(std::string& out, const ReportPlayer& row)
 {
+    const PlayerSummary& player = row.figures;
     const std::uint32_t redundancy_percent = redundancy(player);
     out += "<tr>";
-    player_cell(out, "<td bgcolor=darkkhaki><font size=5>", html_text(slot.name));
-    player_cell(out, "<td bgcolor=darkgray><font size=5>", race_name(slot.race));
+    player_cell(out, "<td bgcolor=darkkhaki><font size=5>", html_text(row.name));
+    player_cell(out, "<td bgcolor=darkgray><font size=5>", race_name(row.race));
     player_cell(out, "<td bgcolor=darkgray><font size=5>", std::to_string(player.counted_actions));
     player_cell(out, "<td bgcolor=darkgray align=right><font size=5>", std::to_string(player.apm));
     player_cell(out, "<td bgcolor=darkgray align=right><font size=7>", std::to_string(player.eapm));
@@ -79,24 +112,21 @@ void player_row(std::string& out, const PlayerSlot& slot, const PlayerSummary& p
     out += "%</td></font></tr>";
 }
 
-}  // namespace
-
-std::string build_statistics_report(const GameHeader& header, std::span<const int> players,
-                                    const GameSummary& summary)
+std::string report(const ReportTexts& texts, const GameSummary& summary)
 {
     std::string out = "<html><body bgcolor=black>";
     out += "<p><table border cellspacing=3 cellpadding=5 bgcolor=gainsboro width=90%>";
-    game_row(out, "Map", html_text(header.map_name()));
-    game_row(out, "Game Name", html_text(header.game_name()));
-    game_row(out, "Game Creator", html_text(header.creator_name()));
+    game_row(out, "Map", html_text(texts.map_name));
+    game_row(out, "Game Name", html_text(texts.game_name));
+    game_row(out, "Game Creator", html_text(texts.creator_name));
     game_row(out, "Game Duration", format_hms(frames_to_seconds(summary.last_action_time)));
     out += "</table></p>";
 
     out += "<p><table border cellspacing=3 cellpadding=5 bgcolor=gainsboro>";
     out += "<tr bgcolor=silver><td>Player Name</td><td>Race</td><td>Actions</td><td>Average APM</td>"
            "<td>Average EAPM</td><td>Redundancy</td></tr>";
-    for (int index : players)
-        player_row(out, header.slot(index), summary.players.at(static_cast<std::size_t>(index)));
+    for (const ReportPlayer& player : texts.players)
+        player_row(out, player);
     out += "</table></p>";
 
     out += "<p><font color=silver>Note: actions during first ";
@@ -106,10 +136,29 @@ std::string build_statistics_report(const GameHeader& header, std::span<const in
     return out;
 }
 
+}  // namespace
+
+std::string build_statistics_report(const GameHeader& header, std::span<const int> players,
+                                    const GameSummary& summary)
+{
+    ReportTexts texts{strip_codes(header.map_name()), strip_codes(header.game_name()),
+                      strip_codes(header.creator_name()), {}};
+    for (const int index : players) {
+        const PlayerSlot slot = header.slot(index);
+        texts.players.push_back({strip_codes(slot.name), slot.race, summary.players.at(static_cast<std::size_t>(index))});
+    }
+    return report(texts, summary);
+}
+
 std::string build_statistics_report(const Replay& replay)
 {
-    const std::vector<int> players = replay.players();
-    return build_statistics_report(replay.header, players, replay.summarize());
+    const GameSummary summary = replay.summarize();
+    ReportTexts texts{replay.clean_text(replay.header.map_name()), replay.clean_text(replay.header.game_name()),
+                      replay.clean_text(replay.header.creator_name()), {}};
+    for (const int index : replay.players())
+        texts.players.push_back({replay.player_name(index), replay.header.slot(index).race,
+                                 summary.players.at(static_cast<std::size_t>(index))});
+    return report(texts, summary);
 }
 
 }  // namespace vantora

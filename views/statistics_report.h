@@ -14,8 +14,9 @@ class Replay;
 // start-up exclusion, as one line of text.
 std::string build_statistics_report(const Replay& replay);
 
-// The same report from its inputs: the header's texts and slots, the listed player slots in the
-// order they are shown, and the game summary those players' figures come from.
+// The same report from its inputs: the header's texts and slots (those of a classic file), the
+// listed player slots in the order they are shown, and the game summary those players' figures
+// come from.
 std::string build_statistics_report(const GameHeader& header, std::span<const int> players,
                                     const GameSummary& summary);
 

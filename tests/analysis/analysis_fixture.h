@@ -30,8 +30,9 @@ struct Slots {
 };
 
 // A loaded replay holding these slots and this command section: the file is written and read
-// back the way a real one is. The section is stored plain: a compressed chunk that happens to be
-// as long as the section itself would be taken for a plain one.
+// back the way a real one is, as a 1.21 file when the commands are of that version. A classic
+// section is stored plain: a compressed chunk that happens to be as long as the section itself
+// would be taken for a plain one.
 inline Replay make_replay(const CommandBuilder& commands, const Slots& slots = {})
 {
     ReplayBuilder builder;
@@ -39,7 +40,11 @@ inline Replay make_replay(const CommandBuilder& commands, const Slots& slots = {
         const auto index = static_cast<int>(i);
         builder.slot(index, SlotSpec{slots.player_id[i], slots.kind[i], slots.race[i], "Player " + std::to_string(i)});
     }
-    builder.commands(commands.bytes()).one_plain_chunk();
+    builder.commands(commands.bytes());
+    if (commands.newer())
+        builder.format(FileFormat::v1_21);
+    else
+        builder.one_plain_chunk();
     std::istringstream stream = builder.stream();
     Replay replay;
     replay.load(stream);
@@ -84,6 +89,17 @@ inline std::vector<std::int64_t> buildings(const Replay& replay, int slot = 0)
 inline std::vector<std::int64_t> near_flags(const Replay& replay, int slot = 0)
 {
     return field_of(replay, slot, [](const Action& a) { return a.near_other_player; });
+}
+
+// Both forms of the commands: as classic files hold them and as 1.21 files do.
+inline constexpr bool command_forms[] = {false, true};
+
+inline CommandBuilder in_form(bool newer)
+{
+    CommandBuilder commands;
+    if (newer)
+        commands.newer_commands();
+    return commands;
 }
 
 // Names the cases of a parameterised test by their `what`: letters and digits stay, everything

@@ -53,13 +53,17 @@ struct StreamCase {
 
 class Classification : public ::testing::TestWithParam<StreamCase> {};
 
+// The newer selections, moves and attacks give what the classic ones give.
 TEST_P(Classification, GivesTheExpectedReasons)
 {
     const StreamCase& c = GetParam();
-    CommandBuilder commands;
-    c.commands(commands);
-    const Replay replay = test::analysed_replay(commands, c.slots);
-    EXPECT_EQ(test::reasons(replay), c.expected);
+    for (const bool newer : test::command_forms) {
+        SCOPED_TRACE(newer ? "1.21 commands" : "classic commands");
+        CommandBuilder commands = test::in_form(newer);
+        c.commands(commands);
+        const Replay replay = test::analysed_replay(commands, c.slots);
+        EXPECT_EQ(test::reasons(replay), c.expected);
+    }
 }
 
 // A selection at 300, then `first` at 1000 and `second` at frame2, which is to get `reason`.

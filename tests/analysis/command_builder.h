@@ -11,8 +11,18 @@ namespace vantora::test {
 //
 //     CommandBuilder commands;
 //     commands.at(1000).select({1, 2}).at(1010).move(100, 100);
+//
+// With newer_commands() the selections, moves and attacks are written as the commands of game
+// version 1.21 (four-byte tags, fields further on), for a file of that version.
 class CommandBuilder {
 public:
+    CommandBuilder& newer_commands()
+    {
+        newer_ = true;
+        return *this;
+    }
+    bool newer() const { return newer_; }
+
     CommandBuilder& at(std::uint32_t frame)
     {
         frame_ = frame;
@@ -45,14 +55,14 @@ public:
     {
         std::vector<std::uint8_t> p = target(x, y);
         p.push_back(shift ? 1 : 0);
-        return command(0x14, p);
+        return command(newer_ ? 0x60 : 0x14, p);
     }
     CommandBuilder& attack(std::int16_t x, std::int16_t y, std::uint8_t order, bool shift = false)
     {
         std::vector<std::uint8_t> p = target(x, y);
         p.push_back(order);
         p.push_back(shift ? 1 : 0);
-        return command(0x15, p);
+        return command(newer_ ? 0x61 : 0x15, p);
     }
 
     CommandBuilder& stop() { return command(0x1A, {0}); }
@@ -101,23 +111,35 @@ private:
         put16(out, static_cast<std::uint16_t>(v & 0xFFFF));
         put16(out, static_cast<std::uint16_t>(v >> 16));
     }
-    static std::vector<std::uint8_t> target(std::int16_t x, std::int16_t y)
+    std::vector<std::uint8_t> target(std::int16_t x, std::int16_t y) const
     {
         std::vector<std::uint8_t> p;
         put16(p, static_cast<std::uint16_t>(x));
         put16(p, static_cast<std::uint16_t>(y));
-        p.insert(p.end(), 4, 0);  // the target unit and unit type, not read by the analysis
+        if (!newer_) {
+            p.insert(p.end(), 4, 0);  // the target unit and unit type, not read by the analysis
+            return p;
+        }
+        // A four-byte target tag and the unit type "none" (228): bytes where the classic commands
+        // have their order and queued flag, so that a read at the classic places shows.
+        put32(p, 0x2001);
+        put16(p, 228);
         return p;
     }
 
+    // A newer tag carries a serial number above the 13-bit unit index.
     CommandBuilder& selection(std::uint8_t opcode, std::initializer_list<std::uint16_t> units)
     {
         std::vector<std::uint8_t> p{static_cast<std::uint8_t>(units.size())};
-        for (std::uint16_t unit : units)
+        for (std::uint16_t unit : units) {
             put16(p, unit);
-        return command(opcode, p);
+            if (newer_)
+                put16(p, 0x0003);
+        }
+        return command(newer_ ? static_cast<std::uint8_t>(opcode + 0x5A) : opcode, p);
     }
 
+    bool newer_ = false;
     std::uint32_t frame_ = 0;
     std::uint8_t player_ = 0;
     std::vector<std::uint8_t> bytes_;

@@ -39,7 +39,7 @@ Built built_groups(const CommandBuilder& commands, const Slots& slots = {})
     return built;
 }
 
-std::vector<std::uint16_t> units_of(const Built& built, std::size_t action)
+std::vector<std::uint32_t> units_of(const Built& built, std::size_t action)
 {
     return built.table[built.replay.player_actions(0)[action]->group].units;
 }
@@ -60,21 +60,24 @@ class NearOtherPlayer : public ::testing::TestWithParam<NearCase> {};
 TEST_P(NearOtherPlayer, FlagsLaterOrderCloseToAnotherPlayersRecentOrder)
 {
     const NearCase& c = GetParam();
-    CommandBuilder commands;
-    commands.at(1000).player(1).move(1000, 1000);
-    commands.at(1000 + c.gap).player(c.other_player);
-    const auto x = static_cast<std::int16_t>(1000 + c.dx);
-    const auto y = static_cast<std::int16_t>(1000 + c.dy);
-    if (c.attack)
-        commands.attack(x, y, 14);
-    else
-        commands.move(x, y);
+    for (const bool newer : test::command_forms) {
+        SCOPED_TRACE(newer ? "1.21 commands" : "classic commands");
+        CommandBuilder commands = test::in_form(newer);
+        commands.at(1000).player(1).move(1000, 1000);
+        commands.at(1000 + c.gap).player(c.other_player);
+        const auto x = static_cast<std::int16_t>(1000 + c.dx);
+        const auto y = static_cast<std::int16_t>(1000 + c.dy);
+        if (c.attack)
+            commands.attack(x, y, 14);
+        else
+            commands.move(x, y);
 
-    Replay replay = test::make_replay(commands);
-    mark_near_other_player(replay.actions, false);
-    ASSERT_EQ(replay.actions.size(), 2u);
-    EXPECT_EQ(replay.actions[0].near_other_player, 0);
-    EXPECT_EQ(replay.actions[1].near_other_player, c.expected);
+        Replay replay = test::make_replay(commands);
+        mark_near_other_player(replay.actions, false);
+        ASSERT_EQ(replay.actions.size(), 2u);
+        EXPECT_EQ(replay.actions[0].near_other_player, 0);
+        EXPECT_EQ(replay.actions[1].near_other_player, c.expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -220,7 +223,7 @@ TEST(BuildGroups, ShiftDeselectReturnsToTheEarlierGroup)
     Built built = built_groups(commands);
     EXPECT_EQ(test::groups(built.replay), (Values{1, 2, 1, 1}));
     EXPECT_EQ(prev_frames(built.replay), (Values{none, none, 10, 30}));
-    EXPECT_EQ(units_of(built, 1), (std::vector<std::uint16_t>{1, 2, 3}));
+    EXPECT_EQ(units_of(built, 1), (std::vector<std::uint32_t>{1, 2, 3}));
     EXPECT_EQ(built.table.size(), 3u);
     EXPECT_TRUE(built.table[0].units.empty());
     EXPECT_EQ(built.table[1].last_use, 40u);
@@ -241,7 +244,7 @@ TEST(BuildGroups, HotkeySelectOfAnUnassignedNumberEmptiesTheSelection)
     commands.at(10).select({1, 2}).at(20).hotkey_select(4).at(30).shift_select({5});
     Built built = built_groups(commands);
     EXPECT_EQ(test::groups(built.replay), (Values{1, 0, 2}));
-    EXPECT_EQ(units_of(built, 2), (std::vector<std::uint16_t>{5}));
+    EXPECT_EQ(units_of(built, 2), (std::vector<std::uint32_t>{5}));
 }
 
 TEST(BuildGroups, AssignBindsTheGroupOfTheActionBefore)
@@ -251,7 +254,7 @@ TEST(BuildGroups, AssignBindsTheGroupOfTheActionBefore)
     commands.at(40).select({4}).at(50).hotkey_select(3).at(60).shift_select({5});
     Built built = built_groups(commands);
     EXPECT_EQ(test::groups(built.replay), (Values{1, 1, 1, 2, 1, 3}));
-    EXPECT_EQ(units_of(built, 5), (std::vector<std::uint16_t>{1, 2, 5}));
+    EXPECT_EQ(units_of(built, 5), (std::vector<std::uint32_t>{1, 2, 5}));
 }
 
 TEST(BuildGroups, AddCombinesTheHotkeyWithTheSelectionAndOrdersFollowTheCombination)
@@ -264,8 +267,8 @@ TEST(BuildGroups, AddCombinesTheHotkeyWithTheSelectionAndOrdersFollowTheCombinat
     // The Move after the Add works on {1,2}; the selection itself is still {2}, so the Shift
     // Select makes {2,3}. An unknown hotkey action stands for the number's group.
     EXPECT_EQ(test::groups(built.replay), (Values{1, 1, 2, 3, 3, 4, 3, 3}));
-    EXPECT_EQ(units_of(built, 3), (std::vector<std::uint16_t>{1, 2}));
-    EXPECT_EQ(units_of(built, 5), (std::vector<std::uint16_t>{2, 3}));
+    EXPECT_EQ(units_of(built, 3), (std::vector<std::uint32_t>{1, 2}));
+    EXPECT_EQ(units_of(built, 5), (std::vector<std::uint32_t>{2, 3}));
 }
 
 TEST(BuildGroups, HotkeyNumbersBeyondNineAreNotInterpreted)
@@ -278,7 +281,7 @@ TEST(BuildGroups, HotkeyNumbersBeyondNineAreNotInterpreted)
     Built built = built_groups(commands);
     // Each takes the group of the action before it and leaves selection and hotkeys alone.
     EXPECT_EQ(test::groups(built.replay), (Values{1, 1, 2, 2, 3, 3, 3, 3, 1}));
-    EXPECT_EQ(units_of(built, 4), (std::vector<std::uint16_t>{4, 5}));
+    EXPECT_EQ(units_of(built, 4), (std::vector<std::uint32_t>{4, 5}));
     EXPECT_EQ(built.table.size(), 4u);
 }
 
@@ -295,7 +298,7 @@ TEST(BuildGroups, SelectionTagsStopAtTheEndOfTheCommandData)
     std::vector<Action*> list{&select};
     const GroupTable table = build_groups(list, replay);
     ASSERT_EQ(select.group, 1);
-    EXPECT_EQ(table[1].units, (std::vector<std::uint16_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(table[1].units, (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
 }
 
 TEST(BuildGroups, DistinctSetsGetDistinctIndexesInOrderOfFirstUse)
@@ -316,7 +319,7 @@ TEST(BuildGroups, DistinctSetsGetDistinctIndexesInOrderOfFirstUse)
         EXPECT_EQ(list[2 * i]->group, static_cast<std::int32_t>(2 * i + 1));
         const std::int32_t single = list[2 * i + 1]->group;
         EXPECT_EQ(single, static_cast<std::int32_t>(2 * i + 2));
-        EXPECT_EQ(built.table[single].units, (std::vector<std::uint16_t>{static_cast<std::uint16_t>(i + 1)}));
+        EXPECT_EQ(built.table[single].units, (std::vector<std::uint32_t>{static_cast<std::uint16_t>(i + 1)}));
         EXPECT_EQ(list[600 + 2 * i]->group, list[2 * i]->group);
         EXPECT_EQ(list[600 + 2 * i + 1]->group, single);
     }
@@ -327,9 +330,9 @@ TEST(GroupTable, FindsTheSameIndexAsAScanInIndexOrder)
 {
     std::mt19937 random(777);
     GroupTable table;
-    std::vector<std::vector<std::uint16_t>> scanned{{}};
+    std::vector<std::vector<std::uint32_t>> scanned{{}};
     for (int i = 0; i < 20000; ++i) {
-        std::vector<std::uint16_t> units;
+        std::vector<std::uint32_t> units;
         const unsigned size = random() % 5;
         for (unsigned k = 0; k < size; ++k)
             units.push_back(static_cast<std::uint16_t>(random() % 24));
@@ -379,12 +382,15 @@ class RevealBuilding : public ::testing::TestWithParam<RevealCase> {};
 TEST_P(RevealBuilding, MarksTheGroupFromItsFirstUse)
 {
     const RevealCase& c = GetParam();
-    CommandBuilder commands;
-    commands.at(10).select({5}).at(20).move(1, 1).at(30);
-    c.command(commands);
-    commands.at(40).stop();
-    Replay replay = test::analysed_replay(commands);
-    EXPECT_EQ(test::buildings(replay), c.expected);
+    for (const bool newer : test::command_forms) {
+        SCOPED_TRACE(newer ? "1.21 commands" : "classic commands");
+        CommandBuilder commands = test::in_form(newer);
+        commands.at(10).select({5}).at(20).move(1, 1).at(30);
+        c.command(commands);
+        commands.at(40).stop();
+        Replay replay = test::analysed_replay(commands);
+        EXPECT_EQ(test::buildings(replay), c.expected);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -104,33 +104,45 @@ TEST(CommandStream, RecordsStartUnanalysed)
 
 // Every opcode on its own in a block with room to spare: a listed one yields a record with its
 // parameter length, an unlisted one yields nothing. The listed opcodes are exactly the named ones.
+// Newer files list more opcodes; classic files are read with the classic table alone.
 TEST(CommandStream, ParameterLengthOfEveryOpcode)
 {
-    const std::map<std::uint8_t, std::uint8_t> listed = {
+    const std::map<std::uint8_t, std::uint8_t> classic = {
         {0x09, 1},  {0x0A, 1}, {0x0B, 1}, {0x0C, 7}, {0x0D, 2}, {0x0E, 4}, {0x0F, 1}, {0x12, 4}, {0x13, 2}, {0x14, 9},
         {0x15, 10}, {0x18, 0}, {0x19, 0}, {0x1A, 1}, {0x1E, 1}, {0x1F, 2}, {0x20, 2}, {0x21, 1}, {0x22, 1}, {0x23, 2},
         {0x25, 1},  {0x26, 1}, {0x27, 0}, {0x28, 1}, {0x29, 2}, {0x2A, 0}, {0x2B, 1}, {0x2C, 1}, {0x2D, 1}, {0x2E, 0},
         {0x2F, 4},  {0x30, 1}, {0x32, 1}, {0x35, 2}, {0x36, 0}, {0x57, 1}, {0x58, 4}, {0x5A, 0},
     };
-    for (int opcode = 0; opcode < 256; ++opcode) {
-        SCOPED_TRACE(opcode);
-        // The first parameter byte is 0, so a selection has no units.
-        std::vector<std::uint8_t> command = {0x02, static_cast<std::uint8_t>(opcode)};
-        command.resize(14, 0);
-        Replay replay = with_commands(CommandBlocks().block(77, command).block(78, {0x03, 0x18}).bytes());
-        ASSERT_EQ(decode_result(replay), "");
-        const auto found = listed.find(static_cast<std::uint8_t>(opcode));
-        if (found == listed.end()) {
-            EXPECT_EQ(opcodes_of(replay), std::vector<std::uint8_t>{0x18}) << "an unlisted opcode skips its block";
-            EXPECT_EQ(command_names[static_cast<std::size_t>(opcode)], "Unknown");
-            continue;
+    std::map<std::uint8_t, std::uint8_t> newer = classic;
+    newer.insert({{0x1B, 0}, {0x1C, 0}, {0x31, 0}, {0x33, 0}, {0x34, 0}, {0x60, 11}, {0x61, 12}, {0x62, 4},
+                  {0x63, 1}, {0x64, 1}, {0x65, 1}});
+    for (const ReplayFormat format : {ReplayFormat::classic, ReplayFormat::v1_21}) {
+        const auto& listed = format == ReplayFormat::classic ? classic : newer;
+        for (int opcode = 0; opcode < 256; ++opcode) {
+            SCOPED_TRACE(std::string(format_name(format)) + " opcode " + std::to_string(opcode));
+            if (opcode == 0x5C && format != ReplayFormat::classic)
+                continue;  // chat, which yields no action
+            // The first parameter byte is 0, so a selection has no units.
+            std::vector<std::uint8_t> command = {0x02, static_cast<std::uint8_t>(opcode)};
+            command.resize(14, 0);
+            Replay replay = with_commands(CommandBlocks().block(77, command).block(78, {0x03, 0x18}).bytes());
+            replay.format = format;
+            ASSERT_EQ(decode_result(replay), "");
+            const auto found = listed.find(static_cast<std::uint8_t>(opcode));
+            if (found == listed.end()) {
+                EXPECT_EQ(opcodes_of(replay), std::vector<std::uint8_t>{0x18}) << "an unlisted opcode skips its block";
+                if (!newer.contains(static_cast<std::uint8_t>(opcode))) {
+                    EXPECT_EQ(command_name(static_cast<std::uint8_t>(opcode)), "Unknown");
+                }
+                continue;
+            }
+            EXPECT_NE(command_name(static_cast<std::uint8_t>(opcode)), "Unknown");
+            ASSERT_GE(replay.actions.size(), 1u);
+            EXPECT_EQ(replay.actions[0].opcode, opcode);
+            EXPECT_EQ(replay.actions[0].frame, 77u);
+            EXPECT_EQ(replay.actions[0].param_length, found->second);
+            EXPECT_EQ(offset_of(replay, replay.actions[0]), 7);
         }
-        EXPECT_NE(command_names[static_cast<std::size_t>(opcode)], "Unknown");
-        ASSERT_GE(replay.actions.size(), 1u);
-        EXPECT_EQ(replay.actions[0].opcode, opcode);
-        EXPECT_EQ(replay.actions[0].frame, 77u);
-        EXPECT_EQ(replay.actions[0].param_length, found->second);
-        EXPECT_EQ(offset_of(replay, replay.actions[0]), 7);
     }
 }
 

@@ -24,7 +24,7 @@ TEST(NameTables, HoldTheirListedEntriesAndUnknownElsewhere)
         std::uint8_t last;
         std::string_view last_name;
     } tables[] = {
-        {"command_names", command_names, 38, 0x09, "Select", 0x5A, "Merge Dark Arhon"},
+        {"command_names", command_names, 43, 0x09, "Select", 0x5A, "Merge Dark Arhon"},
         {"unittype_names", unittype_names, 97, 0, "Marine", 197, "Scarab or Interceptor"},
         {"order_names", order_names, 37, 0, "Move Click", 192, "Irradiate"},
         {"upgrade_names", upgrade_names, 50, 0, "Terran Infantry Armor", 54, "Charon Boosters (Goliath Range)"},

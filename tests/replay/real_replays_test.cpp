@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <thread>
 
+#include "replay/utf8_text.h"
 #include "tests/replay/replay_fixtures.h"
 
 namespace vantora::test {
@@ -31,16 +33,57 @@ TEST(RealReplays, EveryLegacyReplayLoads)
     }
 }
 
-TEST(RealReplays, EveryModernReplayIsCorrupted)
+// Every newer replay loads: its actions each belong to a slot, frames never go back, every player
+// has a name and the chat lines come from listed players.
+TEST(RealReplays, EveryModernReplayLoads)
 {
     const std::vector<std::filesystem::path> files = real_replays("modern");
     if (files.empty())
         GTEST_SKIP() << "no replays in " << VANTORA_REPLAYS_DIR << "/modern";
+    Replay replay;
+    std::size_t chat_lines = 0;
     for (const auto& file : files) {
         SCOPED_TRACE(file.filename().string());
-        Replay replay;
-        EXPECT_EQ(load_result(replay, read_file(file)), "Corrupted file");
-        EXPECT_FALSE(replay.loaded);
+        ASSERT_EQ(load_result(replay, read_file(file)), "");
+        EXPECT_TRUE(replay.loaded);
+        EXPECT_NE(replay.format, ReplayFormat::classic);
+        EXPECT_EQ(replay.game_version(), 112);
+        ASSERT_TRUE(replay.section_names.has_value());
+        const std::vector<int> players = replay.players();
+        EXPECT_FALSE(players.empty());
+        for (const int slot : players)
+            EXPECT_FALSE(replay.player_name(slot).empty()) << slot;
+        ASSERT_FALSE(replay.actions.empty());
+        std::uint32_t frame = 0;
+        for (const Action& action : replay.actions) {
+            ASSERT_NE(action.slot, 255) << "frame " << action.frame;
+            ASSERT_GE(action.frame, frame);
+            frame = action.frame;
+            ASSERT_LE(action.param_length, action.params.size());
+        }
+        frame = 0;
+        for (const ChatMessage& line : replay.chat) {
+            EXPECT_GE(line.frame, frame);
+            frame = line.frame;
+            EXPECT_LT(line.sender_slot, 8);
+        }
+        chat_lines += replay.chat.size();
+    }
+    std::printf("%zu chat lines in %zu files\n", chat_lines, files.size());
+}
+
+// The names section repeats the header's name of each occupied slot, with room for longer ones.
+TEST(RealReplays, ModernNamesAgreeWithTheHeader)
+{
+    const std::vector<std::filesystem::path> files = real_replays("modern");
+    if (files.empty())
+        GTEST_SKIP() << "no replays in " << VANTORA_REPLAYS_DIR << "/modern";
+    Replay replay;
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.filename().string());
+        ASSERT_EQ(load_result(replay, read_file(file)), "");
+        for (const int slot : replay.players())
+            EXPECT_EQ(replay.player_name(slot), clean_utf8(replay.header.slot(slot).name)) << slot;
     }
 }
 

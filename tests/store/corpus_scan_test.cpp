@@ -34,7 +34,7 @@ protected:
     test::TempFolder temp;
 };
 
-TEST_F(CorpusScanTest, RefreshFindsEveryClassicReplayAndCountsTheNewerOnesAsCorrupted)
+TEST_F(CorpusScanTest, RefreshFindsEveryClassicAndNewerReplay)
 {
     const std::vector<std::string> classic = replay_files(replays_dir / "legacy");
     const std::vector<std::string> newer = replay_files(replays_dir / "modern");
@@ -44,24 +44,29 @@ TEST_F(CorpusScanTest, RefreshFindsEveryClassicReplayAndCountsTheNewerOnesAsCorr
     ReplayCatalog catalog(temp.path() / "rodevedo.dat");
     ScanCounts counts;
     catalog.scan(counts, replays_dir.string(), true, false, nullptr, nullptr);
-    EXPECT_EQ(counts.appended, classic.size());
-    EXPECT_EQ(counts.corrupted, newer.size());
+    EXPECT_EQ(counts.appended, classic.size() + newer.size());
+    EXPECT_EQ(counts.corrupted, 0u);
     EXPECT_EQ(counts.removed, 0u);
-    ASSERT_EQ(catalog.size(), classic.size());
+    ASSERT_EQ(catalog.size(), classic.size() + newer.size());
     for (const std::string& path : classic)
+        EXPECT_NE(catalog.find(path), nullptr) << path;
+    for (const std::string& path : newer)
         EXPECT_NE(catalog.find(path), nullptr) << path;
     for (const CatalogEntry& entry : catalog) {
         SCOPED_TRACE(entry.path);
         EXPECT_FALSE(entry.players.empty());
-        for (const CatalogPlayer& player : entry.players)
+        EXPECT_FALSE(entry.map_name.empty());
+        for (const CatalogPlayer& player : entry.players) {
             EXPECT_NE(std::string_view("ZTPR").find(player.race_letter), std::string_view::npos);
+            EXPECT_FALSE(player.name_text().empty());
+        }
     }
 
-    // Nothing changed on disk: an update reads only the files that never made it in.
+    // Nothing changed on disk: an update reads nothing again.
     catalog.scan(counts, replays_dir.string(), true, true, nullptr, nullptr);
     EXPECT_EQ(counts.appended, 0u);
     EXPECT_EQ(counts.removed, 0u);
-    EXPECT_EQ(counts.corrupted, newer.size());
+    EXPECT_EQ(counts.corrupted, 0u);
 }
 
 TEST_F(CorpusScanTest, OneThreadAndSeveralAgree)

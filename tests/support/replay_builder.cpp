@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <stdexcept>
 
+#include <zlib.h>
+
 #include "tests/platform/reference_dcl.h"
 
 namespace vantora::test {
@@ -24,7 +26,59 @@ void append_u32(std::vector<std::uint8_t>& bytes, std::uint32_t value)
     bytes.insert(bytes.end(), field, field + 4);
 }
 
+// A newer file's section: checksum, chunk count, then each chunk as its stored length and bytes.
+// Records where each chunk's length field lies and where the chunk ends.
+void append_section(std::vector<std::uint8_t>& file, std::uint32_t checksum,
+                    const std::vector<std::vector<std::uint8_t>>& stored, FileLayout& where,
+                    std::optional<std::uint32_t> count = std::nullopt,
+                    const std::map<std::size_t, std::uint32_t>& lengths = {})
+{
+    append_u32(file, checksum);
+    append_u32(file, count.value_or(static_cast<std::uint32_t>(stored.size())));
+    for (std::size_t i = 0; i < stored.size(); ++i) {
+        where.every_chunk_length_at.push_back(file.size());
+        const auto length = lengths.find(i);
+        append_u32(file, length != lengths.end() ? length->second : static_cast<std::uint32_t>(stored[i].size()));
+        file.insert(file.end(), stored[i].begin(), stored[i].end());
+        where.every_chunk_end.push_back(file.size());
+    }
+}
+
+// A section of four plain bytes, as the ID and the sizes are stored.
+std::vector<std::uint8_t> four_bytes(std::uint32_t value)
+{
+    std::vector<std::uint8_t> bytes;
+    append_u32(bytes, value);
+    return bytes;
+}
+
+// Content cut into zlib chunks of at most 8192 decoded bytes (one empty chunk for no content).
+std::vector<std::vector<std::uint8_t>> zlib_chunks(std::span<const std::uint8_t> content)
+{
+    std::vector<std::vector<std::uint8_t>> chunks;
+    for (std::size_t at = 0; at < content.size() || chunks.empty(); at += 8192) {
+        const std::span<const std::uint8_t> part = content.subspan(at, std::min<std::size_t>(8192, content.size() - at));
+        chunks.push_back(part.empty() ? std::vector<std::uint8_t>{} : zlib_compress(part));
+    }
+    return chunks;
+}
+
 }  // namespace
+
+std::vector<std::uint8_t> zlib_compress(std::span<const std::uint8_t> data)
+{
+    uLongf length = compressBound(static_cast<uLong>(data.size()));
+    std::vector<std::uint8_t> stored(length);
+    if (compress2(stored.data(), &length, data.data(), static_cast<uLong>(data.size()), Z_DEFAULT_COMPRESSION) != Z_OK)
+        throw std::runtime_error("zlib cannot compress");
+    stored.resize(length);
+    return stored;
+}
+
+std::uint32_t section_checksum(std::span<const std::uint8_t> content)
+{
+    return static_cast<std::uint32_t>(crc32(0, content.data(), static_cast<uInt>(content.size()))) ^ 0xFFFFFFFFu;
+}
 
 std::vector<std::uint8_t> dcl_compress(std::span<const std::uint8_t> data, unsigned mode, unsigned dictionary_size)
 {
@@ -37,6 +91,8 @@ ReplayBuilder::ReplayBuilder()
 {
     for (int i = 0; i < 8; ++i)
         slot(i, {});
+    // The smallest scenario data: a format version record.
+    map_ = {'V', 'E', 'R', ' ', 2, 0, 0, 0, 205, 0};
 }
 
 void ReplayBuilder::text(std::size_t at, std::size_t length, std::string_view value)
@@ -78,6 +134,7 @@ ReplayBuilder& ReplayBuilder::slot(int index, SlotSpec slot)
     header_[at + 8] = slot.kind;
     header_[at + 9] = slot.race;
     text(at + 11, slot_size - 11, slot.name);
+    section_names_[static_cast<std::size_t>(index)] = slot.name;
     return *this;
 }
 
@@ -108,6 +165,36 @@ ReplayBuilder& ReplayBuilder::compression(unsigned mode, unsigned dictionary_siz
 {
     mode_ = mode;
     dictionary_size_ = dictionary_size;
+    return *this;
+}
+
+ReplayBuilder& ReplayBuilder::format(FileFormat format)
+{
+    format_ = format;
+    return *this;
+}
+
+ReplayBuilder& ReplayBuilder::section_name(int index, std::string_view utf8)
+{
+    section_names_.at(static_cast<std::size_t>(index)) = std::string(utf8);
+    return *this;
+}
+
+ReplayBuilder& ReplayBuilder::map_data(std::vector<std::uint8_t> bytes)
+{
+    map_ = std::move(bytes);
+    return *this;
+}
+
+ReplayBuilder& ReplayBuilder::checksum(Section section, std::uint32_t value)
+{
+    checksums_[section] = value;
+    return *this;
+}
+
+ReplayBuilder& ReplayBuilder::tagged_sections_offset(std::uint32_t value)
+{
+    tagged_sections_offset_ = value;
     return *this;
 }
 
@@ -213,14 +300,18 @@ std::vector<std::vector<std::uint8_t>> ReplayBuilder::stored_chunks() const
         if (chunk.decoded_length > commands_.size() - at)
             throw std::invalid_argument("chunks hold more bytes than the command section");
         const std::span<const std::uint8_t> part(commands_.data() + at, chunk.decoded_length);
-        if (chunk.storage == Storage::plain)
-            stored.emplace_back(part.begin(), part.end());
-        else
-            stored.push_back(dcl_compress(part, mode_, dictionary_size_));
-        if (chunk.storage == Storage::compressed && stored.back().size() < chunk.padded_length)
+        stored.push_back(compress(part, chunk.storage));
+        // As the game does, a newer file stores a chunk plain that compression would not shrink.
+        if (!chunks_ && format_ != FileFormat::classic && stored.back().size() >= part.size()) {
+            stored.back().assign(part.begin(), part.end());
+            at += chunk.decoded_length;
+            continue;
+        }
+        if (chunk.storage != Storage::plain && stored.back().size() < chunk.padded_length)
             stored.back().resize(chunk.padded_length, 0);
-        if (chunk.storage == Storage::compressed && stored.back().size() == commands_.size() - at)
-            throw std::invalid_argument("a compressed chunk as long as the rest of the section reads as plain");
+        const std::size_t read_as_plain = format_ == FileFormat::classic ? commands_.size() - at : chunk.decoded_length;
+        if (chunk.storage != Storage::plain && stored.back().size() == read_as_plain)
+            throw std::invalid_argument("a compressed chunk as long as what it stands for reads as plain");
         at += chunk.decoded_length;
     }
     if (at != commands_.size())
@@ -229,16 +320,104 @@ std::vector<std::vector<std::uint8_t>> ReplayBuilder::stored_chunks() const
     return stored;
 }
 
+std::vector<std::uint8_t> ReplayBuilder::compress(std::span<const std::uint8_t> data, Storage storage) const
+{
+    if (storage == Storage::plain)
+        return {data.begin(), data.end()};
+    if (storage == Storage::compressed && format_ != FileFormat::classic)
+        return zlib_compress(data);
+    return dcl_compress(data, mode_, dictionary_size_);
+}
+
+std::vector<std::uint8_t> ReplayBuilder::decoded_header() const
+{
+    std::vector<std::uint8_t> decoded(header_.begin(), header_.end());
+    decoded.resize(header_decoded_length_.value_or(header_size), 0);
+    return decoded;
+}
+
+std::vector<std::uint8_t> ReplayBuilder::build_sections(FileLayout& where) const
+{
+    std::vector<std::uint8_t> file;
+    const bool v1_21 = format_ == FileFormat::v1_21;
+    const std::string_view id = v1_21 ? "seRS" : "reRS";
+    const std::vector<std::uint8_t> id_bytes(id.begin(), id.end());
+    append_section(file, section_checksum(id_bytes), {id_bytes}, where);
+    if (v1_21) {
+        where.tagged_sections_offset_at = file.size();
+        append_u32(file, 0);  // written below, once the place is known
+    }
+
+    const std::vector<std::uint8_t> header = decoded_header();
+    const std::vector<std::uint8_t> packed = packed_header_.value_or(zlib_compress(header));
+    where.header_checksum_at = file.size();
+    std::map<std::size_t, std::uint32_t> header_length;
+    if (packed_header_length_)
+        header_length[0] = *packed_header_length_;
+    append_section(file, checksums_.count(Section::header) ? checksums_.at(Section::header) : section_checksum(header),
+                   {packed}, where, std::nullopt, header_length);
+    where.packed_header_at = file.size() - packed.size();
+
+    where.command_prefix_at = file.size();
+    const std::vector<std::uint8_t> command_size = four_bytes(command_size_.value_or(static_cast<std::uint32_t>(commands_.size())));
+    append_section(file, section_checksum(command_size), {command_size}, where);
+    const std::vector<std::vector<std::uint8_t>> stored = stored_chunks();
+    where.command_checksum_at = file.size();
+    const std::size_t first_command_chunk = where.every_chunk_length_at.size();
+    append_section(file,
+                   checksums_.count(Section::commands) ? checksums_.at(Section::commands) : section_checksum(commands_),
+                   stored, where, chunk_count_, chunk_lengths_);
+    for (std::size_t i = first_command_chunk; i < where.every_chunk_length_at.size(); ++i) {
+        where.chunk_length_at.push_back(where.every_chunk_length_at[i]);
+        where.chunk_at.push_back(where.every_chunk_length_at[i] + 4);
+    }
+    where.end_of_chunks = file.size();
+
+    append_section(file, section_checksum(four_bytes(static_cast<std::uint32_t>(map_.size()))),
+                   {four_bytes(static_cast<std::uint32_t>(map_.size()))}, where);
+    append_section(file, section_checksum(map_), zlib_chunks(map_), where);
+
+    std::vector<std::uint8_t> names(12 * 96, 0);
+    for (std::size_t i = 0; i < section_names_.size(); ++i)
+        std::copy_n(section_names_[i].begin(), std::min<std::size_t>(95, section_names_[i].size()),
+                    names.begin() + static_cast<std::ptrdiff_t>(96 * i));
+    where.names_checksum_at = file.size();
+    append_section(file, checksums_.count(Section::names) ? checksums_.at(Section::names) : section_checksum(names),
+                   zlib_chunks(names), where);
+
+    where.tagged_sections_at = file.size();
+    if (v1_21) {
+        put_u32(file.data() + where.tagged_sections_offset_at,
+                tagged_sections_offset_.value_or(static_cast<std::uint32_t>(file.size())));
+        // The tagged sections of a real file, with zeros for content.
+        const struct {
+            std::string_view tag;
+            std::size_t size;
+        } tagged[] = {{"SKIN", 5600}, {"LMTS", 28}, {"BFIX", 8}, {"CCLR", 192}, {"GCFG", 25}};
+        for (const auto& [tag, size] : tagged) {
+            file.insert(file.end(), tag.begin(), tag.end());
+            const std::size_t size_at = file.size();
+            append_u32(file, 0);
+            const std::vector<std::uint8_t> content(size, 0);
+            append_section(file, section_checksum(content), zlib_chunks(content), where);
+            put_u32(file.data() + size_at, static_cast<std::uint32_t>(file.size() - size_at - 4));
+        }
+    }
+    file.insert(file.end(), trailing_.begin(), trailing_.end());
+    where.size = file.size();
+    return file;
+}
+
 std::vector<std::uint8_t> ReplayBuilder::build(FileLayout* layout) const
 {
-    std::vector<std::uint8_t> packed;
-    if (packed_header_) {
-        packed = *packed_header_;
-    } else {
-        std::vector<std::uint8_t> decoded(header_.begin(), header_.end());
-        decoded.resize(header_decoded_length_.value_or(header_size), 0);
-        packed = dcl_compress(decoded, mode_, dictionary_size_);
+    if (format_ != FileFormat::classic) {
+        FileLayout where;
+        std::vector<std::uint8_t> file = build_sections(where);
+        if (layout)
+            *layout = where;
+        return file;
     }
+    const std::vector<std::uint8_t> packed = packed_header_.value_or(dcl_compress(decoded_header(), mode_, dictionary_size_));
     const std::vector<std::vector<std::uint8_t>> stored = stored_chunks();
     auto stored_length = [&](std::size_t i) -> std::uint32_t {
         const auto found = chunk_lengths_.find(i);

@@ -15,7 +15,13 @@
 // (packed_header_length, command_size, chunk_count, chunk_length), add raw chunks or bytes behind
 // the section; layout() tells where each part landed, for truncating or changing bytes by hand.
 //
-// The compressed parts are made by the test-only reference compressor.
+// Newer layouts (format(FileFormat::v1_18) or v1_21): the same header and commands written as the
+// row of sections that game versions 1.18 and later write, compressed with zlib, with their
+// checksums, a map, the players' names section and, for 1.21, the tagged sections behind it. The
+// size overrides then apply to the header's and the command section's fields, and the checksums
+// and the offset of the tagged sections can be changed too.
+//
+// The DCL parts are made by the test-only reference compressor, the zlib parts by zlib's own.
 
 #include <array>
 #include <cstddef>
@@ -43,6 +49,14 @@ inline constexpr unsigned dcl_ascii = 1;   // literals Huffman-coded
 std::vector<std::uint8_t> dcl_compress(std::span<const std::uint8_t> data, unsigned mode = dcl_binary,
                                        unsigned dictionary_size = 4096);
 
+// One complete zlib stream of the data, made by zlib (at its default level, as the game's files are).
+std::vector<std::uint8_t> zlib_compress(std::span<const std::uint8_t> data);
+
+// What a newer file's section checksum holds for this content (zlib's CRC-32, complemented).
+std::uint32_t section_checksum(std::span<const std::uint8_t> content);
+
+enum class FileFormat { classic, v1_18, v1_21 };
+
 // One player slot of the header. An unset slot is empty: player number 255, kind 0, as the game
 // writes them.
 struct SlotSpec {
@@ -52,11 +66,14 @@ struct SlotSpec {
     std::string name;
 };
 
-enum class Storage { plain, compressed };
+// Compressed is the format's own compression: DCL in classic files, zlib in newer ones; dcl is DCL
+// in either.
+enum class Storage { plain, compressed, dcl };
 
-// One chunk of the command section: how many decoded bytes it holds and how they are stored. The
-// loader takes a chunk as plain when its stored length is exactly what is still missing of the
-// section, so a plain chunk is read as one only in the last place.
+// One chunk of the command section: how many decoded bytes it holds and how they are stored. In a
+// classic file the loader takes a chunk as plain when its stored length is exactly what is still
+// missing of the section, so a plain chunk is read as one only in the last place; in a newer file
+// when its stored length is what the chunk decodes to.
 struct ChunkSpec {
     std::size_t decoded_length;
     Storage storage;
@@ -68,12 +85,26 @@ struct ChunkSpec {
 // Where the parts of a built file start.
 struct FileLayout {
     std::size_t packed_header_at = 0;
+    // In newer files too the command size lies 12 bytes in, the chunk count 20, the first length 24.
     std::size_t command_prefix_at = 0;
     std::vector<std::size_t> chunk_length_at;  // the length field of each chunk (chunk 0's is in the command prefix)
     std::vector<std::size_t> chunk_at;         // the first stored byte of each chunk
-    std::size_t end_of_chunks = 0;             // where trailing bytes start
+    std::size_t end_of_chunks = 0;             // where the command section ends
     std::size_t size = 0;
+
+    // Newer files only.
+    std::size_t header_checksum_at = 0;
+    std::size_t command_checksum_at = 0;
+    std::size_t names_checksum_at = 0;
+    std::size_t tagged_sections_offset_at = 0;  // 1.21 only
+    std::size_t tagged_sections_at = 0;
+    // Every chunk of every section, tagged ones included: its length field and where it ends.
+    std::vector<std::size_t> every_chunk_length_at;
+    std::vector<std::size_t> every_chunk_end;
 };
+
+// A section of a newer file whose checksum can be changed.
+enum class Section { header, commands, names };
 
 class ReplayBuilder {
 public:
@@ -98,6 +129,16 @@ public:
     ReplayBuilder& command_prefix(const std::array<std::uint8_t, 28>& bytes);
     // How the header and the compressed chunks are compressed.
     ReplayBuilder& compression(unsigned mode, unsigned dictionary_size);
+
+    // The layout of the file; classic unless told.
+    ReplayBuilder& format(FileFormat format);
+    // Newer files: a slot's record in the names section, which otherwise repeats the header's name
+    // as slot() or player() gave it (there uncut).
+    ReplayBuilder& section_name(int index, std::string_view utf8);
+    ReplayBuilder& map_data(std::vector<std::uint8_t> bytes);
+    // Damage to newer files: a section's checksum, the offset of the tagged sections (1.21).
+    ReplayBuilder& checksum(Section section, std::uint32_t value);
+    ReplayBuilder& tagged_sections_offset(std::uint32_t value);
 
     // The decoded command section.
     ReplayBuilder& commands(std::vector<std::uint8_t> bytes);
@@ -131,10 +172,18 @@ public:
 
 private:
     std::vector<std::uint8_t> build(FileLayout* layout) const;
+    std::vector<std::uint8_t> build_sections(FileLayout& where) const;
+    std::vector<std::uint8_t> decoded_header() const;
     std::vector<std::vector<std::uint8_t>> stored_chunks() const;
+    std::vector<std::uint8_t> compress(std::span<const std::uint8_t> data, Storage storage) const;
     void text(std::size_t at, std::size_t length, std::string_view value);
 
     std::array<std::uint8_t, header_size> header_{};
+    FileFormat format_ = FileFormat::classic;
+    std::array<std::string, 8> section_names_;
+    std::vector<std::uint8_t> map_;
+    std::map<Section, std::uint32_t> checksums_;
+    std::optional<std::uint32_t> tagged_sections_offset_;
     std::array<std::uint8_t, 28> file_prefix_{};
     std::array<std::uint8_t, 28> command_prefix_{};
     unsigned mode_ = dcl_binary;
