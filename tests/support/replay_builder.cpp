@@ -401,6 +401,7 @@ std::vector<std::uint8_t> ReplayBuilder::build_sections(FileLayout& where) const
             const std::vector<std::uint8_t> content(size, 0);
             append_section(file, section_checksum(content), zlib_chunks(content), where);
             put_u32(file.data() + size_at, static_cast<std::uint32_t>(file.size() - size_at - 4));
+            where.tagged_section_ends.push_back(file.size());
         }
     }
     file.insert(file.end(), trailing_.begin(), trailing_.end());

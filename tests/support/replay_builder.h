@@ -98,6 +98,7 @@ struct FileLayout {
     std::size_t names_checksum_at = 0;
     std::size_t tagged_sections_offset_at = 0;  // 1.21 only
     std::size_t tagged_sections_at = 0;
+    std::vector<std::size_t> tagged_section_ends;
     // Every chunk of every section, tagged ones included: its length field and where it ends.
     std::vector<std::size_t> every_chunk_length_at;
     std::vector<std::size_t> every_chunk_end;
