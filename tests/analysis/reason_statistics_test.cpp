@@ -129,6 +129,21 @@ TEST(CommandStatistics, SortIsAscendingAndKeepsBuildOrderForEqualCounts)
               (std::vector<std::string>{"Select=1", "Train=1", "Attack Move=1", "Stop=2", "Move=3"}));
 }
 
+// The newer commands count in the rows of the classic ones they stand for, the Attack by its order
+// at its own place, and a newer Move with a building selected is a rally point too.
+TEST(CommandStatistics, NewerCommandsCountWithTheirCounterparts)
+{
+    Actions actions;
+    actions.add(select, {1, 5, 0}).add(0x63, {1, 5, 0, 1, 0}).add(0x64, {1, 6, 0, 0, 0});
+    actions.add(move, {1, 0, 2, 0, 0, 0, 0, 0, 0}).add(0x60, {1, 0, 2, 0, 0, 0, 0, 0, 14, 0, 0});
+    actions.add(0x60, {1, 0, 2, 0, 0, 0, 0, 0, 0, 0, 0}, 0, 0, 1);
+    actions.add(0x61, {1, 0, 2, 0, 0, 0, 0, 0, 40, 0, 14, 0}).attack(14);
+    actions.add(0x62, {1, 0, 0, 0}).add(0x1B);
+    EXPECT_EQ(names(command_statistics(actions.list(), 0, 0, 112)),
+              (std::vector<std::string>{"Select=2", "Shift Select=1", "Move=2", "Carrier Stop=1", "Unload=1",
+                                        "Attack Move=2", "Set Rally=1"}));
+}
+
 TEST(ReasonStatistics, SharesOfDiscardedActionsSortedAscending)
 {
     Actions actions;

@@ -319,6 +319,28 @@ TEST(CatalogPlayer, NameIsCutAfter24Characters)
     EXPECT_EQ(sizeof(CatalogPlayer), CatalogPlayer::record_size);
 }
 
+TEST(CatalogPlayer, CutNeverSplitsAUtf8Character)
+{
+    const std::string hangul = "\xEA\xB0\x80";  // three bytes
+    const struct {
+        std::string name;
+        std::string kept;
+    } cases[] = {
+        {hangul + hangul + hangul + hangul + hangul + hangul + hangul + hangul + hangul, std::string() + hangul + hangul +
+                                                                                           hangul + hangul + hangul +
+                                                                                           hangul + hangul + hangul},
+        {"a" + hangul + hangul + hangul + hangul + hangul + hangul + hangul + hangul, "a" + hangul + hangul + hangul +
+                                                                                         hangul + hangul + hangul + hangul},
+        {"abcdefghijklmnopqrstuvw" + hangul, "abcdefghijklmnopqrstuvw"},
+        {"abcdefghijklmnopqrstuvwx" + hangul, "abcdefghijklmnopqrstuvwx"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const CatalogPlayer player(c.name, 'Z');
+        EXPECT_EQ(player.name_text(), c.kept);
+    }
+}
+
 TEST(CatalogPath, DefaultDataFileLiesBesideTheProgram)
 {
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe");

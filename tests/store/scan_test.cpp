@@ -255,6 +255,28 @@ TEST(CatalogEntryFromReplay, TakesMapTimeAndListedPlayersInSlotOrder)
     EXPECT_EQ(entry.players, expected);
 }
 
+// A newer replay is catalogued like a classic one, with its UTF-8 texts cleaned and its names from
+// the names section, cut to 24 bytes on a character boundary.
+TEST(CatalogEntryFromReplay, NewerReplayKeepsItsCharacters)
+{
+    test::TempFolder temp;
+    test::ReplayBuilder builder;
+    const std::string hangul = "\xEB\xB0\x95";
+    std::string long_name;
+    for (int i = 0; i < 9; ++i)
+        long_name += hangul;
+    builder.format(test::FileFormat::v1_18).map("\x03" + hangul + "\xFF Map").commands(some_commands());
+    builder.player(0, long_name, race_zerg).player(1, "Terry\x80", race_terran);
+    put(temp.path() / "n.rep", builder);
+
+    CatalogEntry entry;
+    ASSERT_TRUE(entry.from_replay(temp / "n.rep"));
+    EXPECT_EQ(entry.map_name, hangul + " Map");
+    const std::vector<CatalogPlayer> expected{CatalogPlayer(long_name.substr(0, 24), 'Z'), CatalogPlayer("Terry", 'T')};
+    EXPECT_EQ(entry.players, expected);
+    EXPECT_EQ(entry.players[0].name_text(), long_name.substr(0, 24));
+}
+
 TEST(CatalogEntryFromReplay, HeaderOnlyReplayHasNoPlayers)
 {
     test::TempFolder temp;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cctype>
+
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -20,6 +23,17 @@ struct HtmlShape {
     std::vector<int> rows_per_table;  // rows of each table, in order
 };
 
+// A numeric character reference: "&#x", one to six hexadecimal digits, ";".
+bool is_character_reference(std::string_view text)
+{
+    if (!text.starts_with("&#x"))
+        return false;
+    std::size_t digits = 0;
+    while (3 + digits < text.size() && std::isxdigit(static_cast<unsigned char>(text[3 + digits])))
+        ++digits;
+    return digits >= 1 && digits <= 6 && 3 + digits < text.size() && text[3 + digits] == ';';
+}
+
 HtmlShape read_shape(std::string_view html)
 {
     HtmlShape shape;
@@ -36,7 +50,8 @@ HtmlShape read_shape(std::string_view html)
         }
         if (c == '&') {
             const std::string_view rest = html.substr(at);
-            if (!rest.starts_with("&amp;") && !rest.starts_with("&lt;") && !rest.starts_with("&gt;"))
+            if (!rest.starts_with("&amp;") && !rest.starts_with("&lt;") && !rest.starts_with("&gt;") &&
+                !is_character_reference(rest))
                 shape.problem = "bare '&' at " + std::to_string(at);
             ++at;
             continue;
@@ -99,12 +114,16 @@ TEST(ReportShape, CheckerFindsBrokenStructure)
     EXPECT_NE(read_shape("<html><body><p><table><td>a</td></table></p></body></html>").problem, "");
     EXPECT_NE(read_shape("<html><body><p><table><tr><td>a<b</td></tr></table></p></body></html>").problem, "");
     EXPECT_NE(read_shape("<html><body><p>a & b</p></body></html>").problem, "");
+    EXPECT_EQ(read_shape("<html><body><p>&#xAC00;</p></body></html>").problem, "");
+    EXPECT_NE(read_shape("<html><body><p>&#xAC00</p></body></html>").problem, "");
     EXPECT_NE(read_shape("<html><body><p><font>a</p></body></html>").problem, "");
 }
 
-TEST(ReportShape, EveryClassicReplayGivesASoundReport)
+class ReportShapeOf : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ReportShapeOf, EveryReplayGivesASoundReport)
 {
-    const std::filesystem::path folder = std::filesystem::path(VANTORA_REPLAYS_DIR) / "legacy";
+    const std::filesystem::path folder = std::filesystem::path(VANTORA_REPLAYS_DIR) / GetParam();
     if (!std::filesystem::is_directory(folder))
         GTEST_SKIP() << "no replay corpus at " << folder;
 
@@ -120,16 +139,20 @@ TEST(ReportShape, EveryClassicReplayGivesASoundReport)
             replay.analyse_actions();
             replay.compute_local_rates(60);
         });
-        const HtmlShape shape = read_shape(build_statistics_report(replay));
+        const std::string report = build_statistics_report(replay);
+        const HtmlShape shape = read_shape(report);
         EXPECT_EQ(shape.problem, "");
         ASSERT_EQ(shape.rows_per_table.size(), 2u);
         EXPECT_EQ(shape.rows_per_table[0], 4) << "map, game name, creator, duration";
         EXPECT_EQ(shape.rows_per_table[1], static_cast<int>(replay.players().size()) + 1)
             << "a header row and one row per listed player";
+        EXPECT_TRUE(std::all_of(report.begin(), report.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
         ++reports;
     }
     EXPECT_GT(reports, 0) << "no .rep file in " << folder;
 }
+
+INSTANTIATE_TEST_SUITE_P(Corpus, ReportShapeOf, ::testing::Values("legacy", "modern"));
 
 }  // namespace
 }  // namespace vantora

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <sstream>
 #include <string>
 #include <string_view>
 
@@ -78,6 +80,33 @@ TEST(StatisticsReport, ReplayNotLoadedListsNoPlayer)
     replay.loaded = false;
     const std::string report = build_statistics_report(replay);
     EXPECT_NE(report.find("<td>Redundancy</td></tr></table></p>"), std::string::npos) << report;
+}
+
+// A newer replay's texts are UTF-8: every character beyond ASCII is written as a reference, so the
+// report stays ASCII; the names come from the names section, uncut.
+TEST(StatisticsReport, NewerReplayWritesCharacterReferences)
+{
+    test::ReplayBuilder builder;
+    builder.format(test::FileFormat::v1_21)
+        .map("\x03\xEA\xB0\x80 & \xEB\x82\x98<")
+        .game_name("caf\xC3\xA9")
+        .creator("\xF0\x9F\x8E\xAE")
+        .player(0, "\xEB\xB0\x95\xEC\x84\xB1\xEC\xA4\x80\xEB\xB0\x95\xEC\x84\xB1\xEC\xA4\x80\xEB\xB0\x95\xEC\x84\xB1\xEC\xA4\x80")
+        .player(1, "Bo\xFF")
+        .commands(test::CommandBlocks().block(10, {0x00, 0x1A, 0x00}).block(20, {0x01, 0x1A, 0x00}).bytes());
+    std::istringstream stream = builder.stream();
+    Replay replay;
+    replay.load(stream);
+    replay.analyse_actions();
+    replay.compute_local_rates(60);
+    const std::string report = build_statistics_report(replay);
+    EXPECT_NE(report.find("<td bgcolor=darkgray>&#xAC00; &amp; &#xB098;&lt;</td>"), std::string::npos);
+    EXPECT_NE(report.find("<td bgcolor=darkgray>caf&#xE9;</td>"), std::string::npos);
+    EXPECT_NE(report.find("<td bgcolor=darkgray>&#x1F3AE;</td>"), std::string::npos);
+    EXPECT_NE(report.find("<font size=5>&#xBC15;&#xC131;&#xC900;&#xBC15;&#xC131;&#xC900;&#xBC15;&#xC131;&#xC900;</td>"),
+              std::string::npos);
+    EXPECT_NE(report.find("<font size=5>Bo</td>"), std::string::npos);
+    EXPECT_TRUE(std::all_of(report.begin(), report.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
 }
 
 }  // namespace
