@@ -1,5 +1,5 @@
-// Replay::load of every classic replay, read from memory: time per replay, and file bytes read per
-// second (what a catalogue scan of a replay folder spends in the reader).
+// Replay::load of every classic and every newer replay, read from memory: time per replay, and file
+// bytes read per second (what a catalogue scan of a replay folder spends in the reader).
 
 #include <benchmark/benchmark.h>
 
@@ -12,14 +12,12 @@
 
 namespace {
 
-using vantora::bench::legacy_files;
 using vantora::bench::MemoryBuffer;
 
-void BM_ReplayLoad(benchmark::State& state)
+void load_all(benchmark::State& state, const std::vector<std::string>& files)
 {
-    const std::vector<std::string>& files = legacy_files();
     if (files.empty()) {
-        state.SkipWithError("no replays in the legacy folder");
+        state.SkipWithError("no replays in the corpus folder");
         return;
     }
     vantora::Replay replay;  // one object reloaded, as the main window keeps one
@@ -32,7 +30,7 @@ void BM_ReplayLoad(benchmark::State& state)
             try {
                 replay.load(stream);
             } catch (const vantora::Replay::E&) {
-                state.SkipWithError("a classic replay did not load");
+                state.SkipWithError("a replay did not load");
                 return;
             }
             benchmark::DoNotOptimize(replay.actions.data());
@@ -46,6 +44,16 @@ void BM_ReplayLoad(benchmark::State& state)
     state.counters["per_replay"] =
         benchmark::Counter(static_cast<double>(replays), benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
+void BM_ReplayLoad(benchmark::State& state)
+{
+    load_all(state, vantora::bench::legacy_files());
+}
 BENCHMARK(BM_ReplayLoad)->Unit(benchmark::kMillisecond);
+
+void BM_ReplayLoadNewer(benchmark::State& state)
+{
+    load_all(state, vantora::bench::modern_files());
+}
+BENCHMARK(BM_ReplayLoadNewer)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,7 +1,7 @@
 #pragma once
 
-// The classic replays, read once into memory, and a stream over bytes in memory, shared by the
-// benchmarks so that the figures they are compared by come from the same inputs.
+// The classic and the newer replays, read once into memory, and a stream over bytes in memory,
+// shared by the benchmarks so that the figures they are compared by come from the same inputs.
 
 #include <algorithm>
 #include <filesystem>
@@ -14,23 +14,33 @@
 
 namespace vantora::bench {
 
-// The file bytes of every replay of the classic folder, in path order; empty without the corpus.
+// The file bytes of every replay of one folder of the corpus, in path order; empty without it.
+inline std::vector<std::string> corpus_files(const char* name)
+{
+    std::vector<std::filesystem::path> paths;
+    std::error_code error;
+    const std::filesystem::path folder = std::filesystem::path(VANTORA_REPLAYS_DIR) / name;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+        paths.push_back(entry.path());
+    std::sort(paths.begin(), paths.end());
+    std::vector<std::string> bytes;
+    for (const auto& path : paths) {
+        std::ifstream in(path, std::ios::binary);
+        bytes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    return bytes;
+}
+
+// The classic replays and the newer ones.
 inline const std::vector<std::string>& legacy_files()
 {
-    static const std::vector<std::string> files = [] {
-        std::vector<std::filesystem::path> paths;
-        std::error_code error;
-        const std::filesystem::path folder = std::filesystem::path(VANTORA_REPLAYS_DIR) / "legacy";
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error))
-            paths.push_back(entry.path());
-        std::sort(paths.begin(), paths.end());
-        std::vector<std::string> bytes;
-        for (const auto& path : paths) {
-            std::ifstream in(path, std::ios::binary);
-            bytes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-        }
-        return bytes;
-    }();
+    static const std::vector<std::string> files = corpus_files("legacy");
+    return files;
+}
+
+inline const std::vector<std::string>& modern_files()
+{
+    static const std::vector<std::string> files = corpus_files("modern");
     return files;
 }
 
