@@ -39,9 +39,9 @@ std::string text_info(const std::string& path, const Replay& replay)
         text += value;
         text += '\n';
     };
-    field("game name", strip_codes(header.game_name()));
-    field("creator", strip_codes(header.creator_name()));
-    field("map", strip_codes(header.map_name()));
+    field("game name", replay.clean_text(header.game_name()));
+    field("creator", replay.clean_text(header.creator_name()));
+    field("map", replay.clean_text(header.map_name()));
     field("creation time", utc_time(header.creation_time()));
     field("game version", replay.game_version() == 112 ? "1.12" : "1.11");
     field("actions", std::to_string(replay.actions.size()));
@@ -53,7 +53,7 @@ std::string text_info(const std::string& path, const Replay& replay)
     TextTable players({{"Slot", TextTable::Align::right}, {"Name"}, {"Race"}});
     for (const int index : replay.players()) {
         const PlayerSlot slot = header.slot(index);
-        players.add_row({std::to_string(index), strip_codes(slot.name), race_name(slot.race)});
+        players.add_row({std::to_string(index), replay.player_name(index), race_name(slot.race)});
     }
     return text + players.render("  ");
 }
@@ -69,7 +69,7 @@ nlohmann::ordered_json json_info(const std::string& path, const Replay& replay, 
                            {"kind", slot.kind},
                            {"race", slot.race},
                            {"race_name", race_name(slot.race)},
-                           {"name", strip_codes(slot.name)}});
+                           {"name", replay.player_name(index)}});
     }
     nlohmann::ordered_json error = nullptr;
     if (!error_message.empty())
@@ -77,11 +77,12 @@ nlohmann::ordered_json json_info(const std::string& path, const Replay& replay, 
     return {{"file", path},
             {"error", error},
             {"loaded", replay.loaded},
-            {"game_name", strip_codes(replay.header.game_name())},
-            {"creator", strip_codes(replay.header.creator_name())},
-            {"map", strip_codes(replay.header.map_name())},
+            {"game_name", replay.clean_text(replay.header.game_name())},
+            {"creator", replay.clean_text(replay.header.creator_name())},
+            {"map", replay.clean_text(replay.header.map_name())},
             {"creation_time", replay.header.creation_time()},
             {"game_version", replay.game_version()},
+            {"format", format_name(replay.format)},
             {"command_size", replay.command_size()},
             {"actions", replay.actions.size()},
             {"players", players}};

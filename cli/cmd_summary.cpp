@@ -42,7 +42,7 @@ std::string text_summary(const std::string& path, const Replay& replay, const Ga
     for (int index : replay.players()) {
         const PlayerSlot slot = replay.header.slot(index);
         const PlayerSummary& player = summary.players[static_cast<std::size_t>(index)];
-        table.add_row({std::to_string(index), strip_codes(slot.name), race_name(slot.race),
+        table.add_row({std::to_string(index), replay.player_name(index), race_name(slot.race),
                        std::to_string(player.total_actions), std::to_string(player.counted_actions),
                        std::to_string(player.effective_actions), std::to_string(player.apm),
                        std::to_string(player.eapm), std::to_string(redundancy(player)) + "%",
@@ -59,7 +59,7 @@ nlohmann::ordered_json json_summary(const std::string& path, const Replay& repla
         const PlayerSlot slot = replay.header.slot(index);
         const PlayerSummary& player = summary.players[static_cast<std::size_t>(index)];
         players.push_back({{"slot", index},
-                           {"name", strip_codes(slot.name)},
+                           {"name", replay.player_name(index)},
                            {"race_name", race_name(slot.race)},
                            {"total_actions", player.total_actions},
                            {"counted_actions", player.counted_actions},

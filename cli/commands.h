@@ -15,5 +15,6 @@ int run_summary(Arguments args);
 int run_actions(Arguments args);
 int run_stats(Arguments args);
 int run_scan(Arguments args);
+int run_chat(Arguments args);
 
 }  // namespace vantora::cli

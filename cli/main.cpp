@@ -19,6 +19,7 @@ constexpr Command commands[] = {
     {"actions", vantora::cli::run_actions, "every action with its analysis"},
     {"stats", vantora::cli::run_stats, "command and reason tables of one player"},
     {"scan", vantora::cli::run_scan, "catalogue a folder of replays"},
+    {"chat", vantora::cli::run_chat, "what the players wrote during the game"},
 };
 
 void print_usage(std::FILE* out)

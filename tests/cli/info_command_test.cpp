@@ -102,6 +102,7 @@ TEST_F(InfoCommand, JsonHasExactlyTheListedFields)
         {"map", "Lost Temple"},
         {"creation_time", 1200000000},
         {"game_version", 112},
+        {"format", "classic"},
         {"command_size", 19},
         {"actions", 4},
         {"players",
@@ -146,7 +147,7 @@ TEST_F(InfoCommand, FailedLoadsShowTheirErrorAndWhatTheyLeft)
     EXPECT_EQ(lines[4]["error"], "Can't access file");
     EXPECT_EQ(lines[4]["command_size"], 0);
     for (const json& line : lines)
-        EXPECT_EQ(line.size(), 11u) << line.dump();
+        EXPECT_EQ(line.size(), 12u) << line.dump();
 
     // Without --json, failures go to stderr as "FILE: MESSAGE" and the good file is still shown.
     const CliRun text = run("'" + good + "' '" + missing + "'");
@@ -183,6 +184,25 @@ TEST_F(InfoCommand, Usage)
         EXPECT_EQ(result.status, test.status);
         const std::string& usage_stream = test.usage_on_stdout ? result.out : result.err;
         EXPECT_NE(usage_stream.find("usage: vantora-cli info [--json] [--jobs N] FILE..."), std::string::npos);
+    }
+}
+
+// A newer file names its format, and its texts are UTF-8 strings, names from the names section.
+TEST_F(InfoCommand, JsonNamesTheFormatOfNewerFiles)
+{
+    const std::string long_name = "\xEB\xB0\x95\xEC\x84\xB1\xEC\xA4\x80\xEB\xB0\x95\xEC\x84\xB1\xEC\xA4\x80"
+                                  "\xEB\xB0\x95\xEC\x84\xB1\xEC\xA4\x80";
+    for (const auto& [format, name] : {std::pair{FileFormat::v1_18, "1.18"}, std::pair{FileFormat::v1_21, "1.21"}}) {
+        SCOPED_TRACE(name);
+        const std::string path =
+            write(std::string(name) + ".rep", game().format(format).map("\x03\xEA\xB0\x80\xFF").player(0, long_name).str());
+        const CliRun result = run("--json '" + path + "'");
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::vector<json> lines = json_lines(result.out);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0]["format"], name);
+        EXPECT_EQ(lines[0]["map"], "\xEA\xB0\x80");
+        EXPECT_EQ(lines[0]["players"][0]["name"], long_name);
     }
 }
 
