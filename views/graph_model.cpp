@@ -165,6 +165,6 @@ CurveSelection select_curves(const GameSummary& summary, std::span<const int> pl
     return selection;
 }
 
-std::string player_label(const Replay& replay, int slot) { return strip_codes(replay.header.slot(slot).name); }
+std::string player_label(const Replay& replay, int slot) { return replay.player_name(slot); }
 
 }  // namespace vantora
