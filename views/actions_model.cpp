@@ -96,7 +96,7 @@ std::vector<PlayerChoice> player_choices(const Replay& replay)
     std::vector<PlayerChoice> choices;
     for (const int slot : replay.players()) {
         const PlayerSlot player = replay.header.slot(slot);
-        choices.push_back({slot, player_choice_text(strip_codes(player.name), player.race,
+        choices.push_back({slot, player_choice_text(replay.player_name(slot), player.race,
                                                     summary.players[static_cast<std::size_t>(slot)])});
     }
     return choices;

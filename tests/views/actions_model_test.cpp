@@ -174,6 +174,21 @@ TEST(ActionsModel, ThePlayersInSlotOrderWithoutTheirColourCodes)
     EXPECT_TRUE(player_choices(Replay()).empty());
 }
 
+TEST(ActionsModel, NewerReplaysNameTheirPlayersInUtf8)
+{
+    const std::string korean = "\xEB\xB0\x95\xEC\x84\xB1\xEC\xA4\x80";  // three characters
+    test::CommandBuilder commands;
+    commands.at(3000).player(0).stop();
+    const Replay replay = load(test::ReplayBuilder()
+                                   .format(test::FileFormat::v1_21)
+                                   .player(0, korean, test::race_terran)
+                                   .section_name(0, "\x03" + korean)
+                                   .commands(commands.bytes()));
+    const std::vector<PlayerChoice> choices = player_choices(replay);
+    ASSERT_EQ(choices.size(), 1u);
+    EXPECT_TRUE(choices[0].text.starts_with(korean + " (Terran, APM = ")) << choices[0].text;
+}
+
 TEST(ActionsModel, TheRowsAreOneSlotsActionsInStreamOrder)
 {
     Actions actions;
