@@ -96,21 +96,40 @@ void GraphControl::render(wxDC& dc, wxSize size) {
     plot_rect = layout.rect;
     transform = layout.transform;
 
-    // Lines are drawn unsmoothed, pixel by pixel: that is the plot's look, and smoothing would make
-    // a paint of many long curves more than twice as slow. Labels stay smooth.
-    if (wxGraphicsContext* context = dc.GetGraphicsContext()) context->SetAntialiasMode(wxANTIALIAS_NONE);
-    dc.SetPen(*wxTRANSPARENT_PEN);
-    dc.SetBrush(*wxBLACK_BRUSH);
-    dc.DrawRectangle(0, 0, size.x, size.y);
+    dc.DrawBitmap(background(dc, size, layout), 0, 0);
     if (!layout.drawn) return;
 
-    draw_grid(dc, layout);
+    // Lines are drawn unsmoothed, pixel by pixel: that is the plot's look, and smoothing would make
+    // a paint of many long curves more than twice as slow.
+    if (wxGraphicsContext* context = dc.GetGraphicsContext()) context->SetAntialiasMode(wxANTIALIAS_NONE);
     const PlotRect& r = layout.rect;
     dc.SetClippingRegion(r.left, r.top, r.right + 1 - r.left, r.bottom + 1 - r.top);
     for (const PlotSeries& one : series) {
         if (one.visible) draw_series(dc, one);
     }
     dc.DestroyClippingRegion();
+}
+
+const wxBitmap& GraphControl::background(const wxDC& dc, wxSize size, const PlotLayout& layout) {
+    const double scale = dc.GetContentScaleFactor();
+    if (background_.IsOk() && background_size_ == size && background_scale_ == scale && background_range_ == range &&
+        background_font_ == label_font) {
+        return background_;
+    }
+    background_ = wxBitmap(size.x, size.y, dc);
+    background_size_ = size;
+    background_scale_ = scale;
+    background_range_ = range;
+    background_font_ = label_font;
+
+    wxMemoryDC memory(background_);
+    // The frame and grid unsmoothed like the series; the labels stay smooth.
+    if (wxGraphicsContext* context = memory.GetGraphicsContext()) context->SetAntialiasMode(wxANTIALIAS_NONE);
+    memory.SetPen(*wxTRANSPARENT_PEN);
+    memory.SetBrush(*wxBLACK_BRUSH);
+    memory.DrawRectangle(0, 0, size.x, size.y);
+    if (layout.drawn) draw_grid(memory, layout);
+    return background_;
 }
 
 void GraphControl::draw_grid(wxDC& dc, const PlotLayout& layout) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include <wx/bitmap.h>
 #include <wx/dc.h>
 #include <wx/font.h>
 
@@ -55,11 +56,21 @@ public:
     wxFont label_font;
 
 private:
+    // The black background with the frame, grid and labels, made like `dc`. It is drawn again only
+    // when the size, the range, the label font or the scale changes: its labels alone would cost
+    // every paint several milliseconds.
+    const wxBitmap& background(const wxDC& dc, wxSize size, const PlotLayout& layout);
     void draw_grid(wxDC& dc, const PlotLayout& layout);
     void draw_series(wxDC& dc, const PlotSeries& one);
 
     // Reused by every series of every paint; it only grows.
     std::vector<wxPoint> pixels_;
+    // The background of the last render and what it was drawn for.
+    wxBitmap background_;
+    wxSize background_size_;
+    double background_scale_ = 0;
+    PlotRange background_range_;
+    wxFont background_font_;
 };
 
 }  // namespace vantora
