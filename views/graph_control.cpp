@@ -164,7 +164,12 @@ void GraphControl::draw_series(wxDC& dc, const PlotSeries& one) {
     for (std::size_t i = 0; i < one.points.size(); ++i) {
         pixels_[i] = wxPoint(to_pixel(transform.pixel_x(one.points[i].x)), to_pixel(transform.pixel_y(one.points[i].y)));
     }
-    dc.SetPen(wxPen(colour_from_ref(one.colour), one.pen_width, pen_style_of(one.pen_style)));
+    wxPen pen(colour_from_ref(one.colour), one.pen_width, pen_style_of(one.pen_style));
+    // Flat ends and bevelled corners: at a pen of a pixel or two they differ from round ones by a
+    // pixel at most, and rounding every vertex of a long curve makes stroking it markedly slower.
+    pen.SetCap(wxCAP_BUTT);
+    pen.SetJoin(wxJOIN_BEVEL);
+    dc.SetPen(pen);
     dc.SetBackgroundMode(wxBRUSHSTYLE_TRANSPARENT);
     dc.DrawLines(static_cast<int>(one.points.size()), pixels_.data());
 }
