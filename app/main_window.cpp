@@ -1,13 +1,20 @@
 #include "app/main_window.h"
 
 #include <algorithm>
+#include <fstream>
 #include <string_view>
 
 #include <wx/app.h>
 #include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/gdicmn.h>
+#include <wx/utils.h>
 
+#include "app/replay_drop_target.h"
+#include "store/settings.h"
+#include "ui/dialog_seams.h"
+#include "ui/display_text.h"
+#include "ui/mouse_capture.h"
 #include "ui/resources.h"
 
 namespace vantora {
@@ -17,6 +24,22 @@ const wxColour gradient_grey(0x90, 0x90, 0x90);
 const wxColour gradient_white(0xFF, 0xFF, 0xFF);
 constexpr int inset = 8;
 constexpr int template_font_points = 8;
+constexpr std::uint32_t local_rate_window_seconds = 60;
+
+void show_open_error(MainWindow& window, const std::string& message) {
+    message_box(window.hwnd, message, "Vantora: error", wxICON_WARNING | wxOK);
+}
+
+// An open the user asked for: a replay that cannot be read is reported, and the program goes on
+// with what it showed.
+void open_reporting_errors(MainWindow& window, const std::string& path) {
+    if (path.empty()) return;
+    try {
+        window.open_replay(path);
+    } catch (const Replay::E& error) {
+        show_open_error(window, error.message());
+    }
+}
 
 }  // namespace
 
@@ -62,11 +85,64 @@ bool MainWindow::create() {
     tab_host.hwnd->Show();
     const wxSize client = hwnd->GetClientSize();
     on_size(hwnd, SIZE_RESTORED, client.x, client.y);
-    // The Browser page is the one shown at start, once there is one.
+    accept_dropped_files();
+    if (open_start_replay()) return true;
     for (const Page& page : list) {
         if (std::string_view(page.label) == "Browser") tab_host.select_page(page.view->hwnd);
     }
     return true;
+}
+
+bool MainWindow::open_start_replay() {
+    if (!requested_replay.empty()) {
+        try {
+            open_replay(requested_replay);
+            return true;
+        } catch (const Replay::E& error) {
+            // Reported once the window is on the screen, so that the box has it behind it.
+            hwnd->CallAfter([this, message = error.message()] { show_open_error(*this, message); });
+            return false;
+        }
+    }
+    if (settings.recent_file.empty()) return false;
+    // The remembered replay may be gone or damaged since: that is no news to report. It stays
+    // remembered and is tried again next time.
+    try {
+        open_replay(settings.recent_file);
+        return true;
+    } catch (const Replay::E&) {
+        return false;
+    }
+}
+
+void MainWindow::open_replay(const std::string& path) {
+    wxBusyCursor wait;
+    // The file is read into a replay of its own, which takes the place of the shown one only once
+    // it is complete: a failed load leaves the replay whose bytes the pages may still read whole.
+    Replay loaded;
+    {
+        MouseCapture capture(hwnd);
+        // A file that cannot be opened goes in as a failed stream: the load says "Can't access file".
+        std::ifstream stream(path, std::ios::binary);
+        loaded.load(stream);
+        loaded.analyse_actions();
+        loaded.compute_local_rates(local_rate_window_seconds);
+    }
+    std::swap(replay, loaded);
+    statistics_view.update(replay);
+    // A top-level window's label is its title.
+    hwnd->SetLabel("Vantora: " + display_text(path));
+    settings.recent_file = path;
+    tab_host.select_page(statistics_view.hwnd);
+}
+
+void MainWindow::accept_dropped_files() {
+    const auto open_dropped = [this](const std::string& path) { browser_open_callback(1, this, path); };
+    hwnd->SetDropTarget(new ReplayDropTarget(open_dropped));
+    // The web view takes drops itself, and would show the dropped file in place of the report.
+    if (wxWebView* browser = statistics_view.html_view.browser.get()) {
+        browser->SetDropTarget(new ReplayDropTarget(open_dropped));
+    }
 }
 
 void MainWindow::on_destroy(wxWindow*) { wxTheApp->ExitMainLoop(); }
@@ -101,8 +177,14 @@ bool MainWindow::on_erase_background(wxWindow* hwnd, wxDC& dc) {
 
 void MainWindow::on_idle() {}
 
-void run_main_window() {
+void browser_open_callback(int kind, void* context, const std::string& path) {
+    auto& window = *static_cast<MainWindow*>(context);
+    if (kind == 1) open_reporting_errors(window, path);
+}
+
+void run_main_window(const std::string& requested_replay) {
     MainWindow main_window;
+    main_window.requested_replay = requested_replay;
     if (!main_window.create()) return;
     main_window.hwnd->Show();
     main_window.hwnd->Update();

@@ -1,0 +1,315 @@
+// Opening a replay in the real main window: at start (remembered or named on the command line),
+// through the open request of the Browser page, and by dropping a file on the window; what every
+// page then shows, and what stays when an open fails.
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+#include <wx/dnd.h>
+#include <wx/frame.h>
+#include <wx/icon.h>
+
+#include "app/main_window.h"
+#include "replay/replay.h"
+#include "store/settings.h"
+#include "tests/gui/gui_test_support.h"
+#include "tests/support/replay_builder.h"
+#include "views/statistics_report.h"
+
+namespace vantora {
+namespace {
+
+// A two-player game whose players select, move and stop after the start-up exclusion.
+std::string fixture_replay(std::string_view first_player) {
+    test::CommandBlocks commands;
+    for (std::uint32_t frame = 3000; frame < 6000; frame += 40) {
+        commands.block(frame, {0x00, 0x09, 0x01, 0x34, 0x12, 0x00, 0x14, 0x10, 0x00, 0x20, 0x00, 0x00, 0x00, 0xE4, 0x00, 0x00});
+        commands.block(frame + 7, {0x01, 0x18});
+    }
+    return test::ReplayBuilder()
+        .game_name("Opening test")
+        .map("Plateau")
+        .player(0, first_player, test::race_protoss)
+        .player(1, "Bo", test::race_zerg)
+        .commands(commands.bytes())
+        .str();
+}
+
+// The report of the replay in `bytes`, loaded and analysed as the window does it.
+std::string expected_report(const std::string& bytes) {
+    std::istringstream stream(bytes);
+    Replay replay;
+    replay.load(stream);
+    replay.analyse_actions();
+    replay.compute_local_rates(60);
+    return build_statistics_report(replay);
+}
+
+// The message of the load of `bytes`.
+std::string load_error(const std::string& bytes) {
+    std::istringstream stream(bytes);
+    Replay replay;
+    try {
+        replay.load(stream);
+    } catch (const Replay::E& error) {
+        return error.message();
+    }
+    return "(no error)";
+}
+
+std::optional<std::filesystem::path> first_legacy_replay() {
+    std::vector<std::filesystem::path> files;
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VANTORA_REPLAYS_DIR) / "legacy", error)) {
+        if (entry.path().extension() == ".rep") files.push_back(entry.path());
+    }
+    if (files.empty()) return std::nullopt;
+    return *std::min_element(files.begin(), files.end());
+}
+
+struct Box {
+    wxWindow* owner;
+    std::string text;
+    std::string caption;
+    long style;
+};
+
+// The message boxes shown while the object lives; every other dialog fails the test.
+class BoxRecorder {
+public:
+    BoxRecorder() : dialogs_(seams(boxes_)) {}
+    const std::vector<Box>& boxes() const { return boxes_; }
+
+private:
+    static DialogSeams seams(std::vector<Box>& boxes) {
+        DialogSeams replacement = test::failing_dialogs();
+        replacement.message_box = [&boxes](wxWindow* owner, const std::string& text, const std::string& caption, long style) {
+            boxes.push_back({owner, text, caption, style});
+            return wxOK;
+        };
+        return replacement;
+    }
+
+    std::vector<Box> boxes_;
+    test::ScopedDialogs dialogs_;
+};
+
+// A main window built as the program builds it, with the settings store in a temporary home and
+// the settings record given back as it was after each test.
+class ReplayOpeningTest : public testing::Test {
+protected:
+    ReplayOpeningTest() : saved_settings_(settings) {}
+    ~ReplayOpeningTest() override { settings = saved_settings_; }
+
+    void TearDown() override { close(); }
+
+    // Destroys the window, then its object, as the program does.
+    void close() {
+        if (window_ && window_->hwnd != nullptr) window_->hwnd->Destroy();
+        test::pump_events();
+        window_.reset();
+    }
+
+    // Builds and shows the window, which opens what it is asked to at start.
+    MainWindow& start(std::string requested = {}) {
+        window_.emplace();
+        window_->requested_replay = std::move(requested);
+        EXPECT_TRUE(window_->create());
+        window_->hwnd->Show();
+        test::pump_events();
+        return *window_;
+    }
+
+    std::string write(const std::string& name, const std::string& bytes) {
+        const std::filesystem::path path = home_.path() / name;
+        test::write_file(path, bytes);
+        return path.string();
+    }
+
+    std::string title() const { return window_->hwnd->GetLabel().utf8_string(); }
+    DialogView* selected() { return window_->tab_host.current_page; }
+    // The page shown when nothing is opened at start: the Browser page.
+    DialogView* start_page() {
+        for (std::size_t i = 0; i < window_->tab_host.tab_hwnd->GetPageCount(); ++i) {
+            if (window_->tab_host.tab_hwnd->GetPageText(i) == "Browser") return page_at(i);
+        }
+        return page_at(0);
+    }
+    DialogView* page_at(std::size_t index) {
+        wxWindow* page = window_->tab_host.tab_hwnd->GetPage(index);
+        for (DialogView* view : {static_cast<DialogView*>(&window_->statistics_view), static_cast<DialogView*>(&window_->about_view)}) {
+            if (view->hwnd == page) return view;
+        }
+        return nullptr;
+    }
+    std::string report() const { return test::read_file(window_->statistics_view.report_path()); }
+
+    // What the window shows, to compare before and after an open that fails.
+    struct Shown {
+        std::string title;
+        DialogView* page;
+        std::string report;
+        std::string remembered;
+        friend bool operator==(const Shown&, const Shown&) = default;
+    };
+    Shown shown() { return {title(), selected(), report(), settings.recent_file}; }
+
+    test::TemporaryHome home_;
+    Settings saved_settings_;
+    std::optional<MainWindow> window_;
+};
+
+TEST_F(ReplayOpeningTest, ARememberedRealReplayOpensAtStartOnTheStatisticsPage) {
+    const std::optional<std::filesystem::path> replay = first_legacy_replay();
+    if (!replay) GTEST_SKIP() << "no classic replays in " << VANTORA_REPLAYS_DIR;
+    settings.recent_file = replay->string();
+    MainWindow& window = start();
+    EXPECT_EQ(title(), "Vantora: " + replay->string());
+    EXPECT_EQ(selected(), &window.statistics_view);
+    EXPECT_TRUE(window.statistics_view.hwnd->IsShown());
+    EXPECT_EQ(report(), expected_report(test::read_file(*replay)));
+    EXPECT_EQ(settings.recent_file, replay->string());
+    EXPECT_FALSE(window.hwnd->HasCapture());
+}
+
+TEST_F(ReplayOpeningTest, ARememberedReplayThatCannotBeOpenedIsPassedOverInSilence) {
+    const std::string damaged = write("damaged.rep", "not a replay at all");
+    for (const std::string& remembered : {std::string(), (home_.path() / "gone.rep").string(), damaged}) {
+        SCOPED_TRACE("remembered \"" + remembered + "\"");
+        settings.recent_file = remembered;
+        start();  // the test's dialogs fail on any box
+        EXPECT_EQ(title(), "Vantora");
+        EXPECT_EQ(selected(), start_page());
+        EXPECT_EQ(report(), "Replay is not loaded");
+        // It stays remembered, to be tried again next time.
+        EXPECT_EQ(settings.recent_file, remembered);
+        close();
+    }
+}
+
+TEST_F(ReplayOpeningTest, AReplayNamedAtStartOpensInsteadOfTheRememberedOne) {
+    const std::string remembered = write("remembered.rep", fixture_replay("Remembered"));
+    const std::string named = write("named.rep", fixture_replay("Named"));
+    settings.recent_file = remembered;
+    MainWindow& window = start(named);
+    EXPECT_EQ(title(), "Vantora: " + named);
+    EXPECT_EQ(selected(), &window.statistics_view);
+    EXPECT_EQ(report(), expected_report(fixture_replay("Named")));
+    EXPECT_EQ(settings.recent_file, named);
+}
+
+TEST_F(ReplayOpeningTest, AReplayNamedAtStartThatCannotBeOpenedIsReportedOnceTheWindowIsUp) {
+    const std::string remembered = write("remembered.rep", fixture_replay("Remembered"));
+    const std::string named = write("named.rep", "not a replay at all");
+    settings.recent_file = remembered;
+    BoxRecorder recorder;
+    window_.emplace();
+    window_->requested_replay = named;
+    ASSERT_TRUE(window_->create());
+    // Not during create: the window is not on the screen yet.
+    EXPECT_TRUE(recorder.boxes().empty());
+    window_->hwnd->Show();
+    test::pump_until([&] { return !recorder.boxes().empty(); });
+    ASSERT_EQ(recorder.boxes().size(), 1u);
+    EXPECT_EQ(recorder.boxes()[0].caption, "Vantora: error");
+    EXPECT_EQ(recorder.boxes()[0].text, load_error("not a replay at all"));
+    EXPECT_EQ(recorder.boxes()[0].owner, window_->hwnd);
+    EXPECT_EQ(title(), "Vantora");
+    EXPECT_EQ(selected(), start_page());
+    EXPECT_EQ(settings.recent_file, remembered);
+}
+
+TEST_F(ReplayOpeningTest, AFailedOpenRequestIsReportedAndTheEarlierReplayStaysOnEveryPage) {
+    const std::string first = write("first.rep", fixture_replay("Ann"));
+    MainWindow& window = start();
+    browser_open_callback(1, &window, first);
+    ASSERT_EQ(title(), "Vantora: " + first);
+    ASSERT_EQ(report(), expected_report(fixture_replay("Ann")));
+    // The user moves to another page; a failed open must not move them away from it.
+    ASSERT_TRUE(window.tab_host.select_page(window.about_view.hwnd));
+    const Shown before = shown();
+
+    struct Case {
+        std::string name;
+        std::string path;
+        std::string message;
+    };
+    const std::string not_a_replay = write("notes.txt", "this is a text file, not a replay");
+    std::string truncated_bytes = fixture_replay("Cut");
+    truncated_bytes.resize(truncated_bytes.size() / 2);
+    const std::string truncated = write("cut.rep", truncated_bytes);
+    const Case cases[] = {
+        {"not a replay", not_a_replay, load_error("this is a text file, not a replay")},
+        {"cut short", truncated, load_error(truncated_bytes)},
+        {"missing", (home_.path() / "missing.rep").string(), "Can't access file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        BoxRecorder recorder;
+        browser_open_callback(1, &window, c.path);
+        ASSERT_EQ(recorder.boxes().size(), 1u);
+        const Box& box = recorder.boxes()[0];
+        EXPECT_EQ(box.owner, window.hwnd);
+        EXPECT_EQ(box.text, c.message);
+        EXPECT_EQ(box.caption, "Vantora: error");
+        EXPECT_EQ(box.style, wxICON_WARNING | wxOK);
+        EXPECT_TRUE(shown() == before) << "title " << title();
+        EXPECT_FALSE(window.hwnd->HasCapture());
+    }
+}
+
+TEST_F(ReplayOpeningTest, OpenRequestsOfOtherKindsOrWithoutAPathOpenNothing) {
+    const std::string replay = write("game.rep", fixture_replay("Ann"));
+    MainWindow& window = start();
+    const Shown before = shown();
+    browser_open_callback(1, &window, "");
+    browser_open_callback(2, &window, replay);
+    browser_open_callback(-1, &window, replay);
+    EXPECT_TRUE(shown() == before);
+}
+
+TEST_F(ReplayOpeningTest, TheTitleNamesThePathExactlyAsGiven) {
+    std::filesystem::create_directories(home_.path() / "Sub");
+    write("Sub/Game One.REP", fixture_replay("Ann"));
+    const std::string as_given = home_.path().string() + "/Sub/../Sub//Game One.REP";
+    MainWindow& window = start();
+    window.open_replay(as_given);
+    EXPECT_EQ(title(), "Vantora: " + as_given);
+    EXPECT_EQ(settings.recent_file, as_given);
+}
+
+TEST_F(ReplayOpeningTest, ADroppedFileOpensAsIfChosenAndOfSeveralTheFirst) {
+    const std::string first = write("first.rep", fixture_replay("Ann"));
+    const std::string second = write("second.rep", fixture_replay("Bo"));
+    MainWindow& window = start();
+    auto* target = dynamic_cast<wxFileDropTarget*>(window.hwnd->GetDropTarget());
+    ASSERT_NE(target, nullptr);
+    wxArrayString files;
+    files.Add(wxString::FromUTF8(first));
+    files.Add(wxString::FromUTF8(second));
+    EXPECT_TRUE(target->OnDropFiles(10, 10, files));
+    EXPECT_EQ(title(), "Vantora: " + first);
+    EXPECT_EQ(report(), expected_report(fixture_replay("Ann")));
+
+    // Over the report the web view would take the drop itself and show the file in its place.
+    if (wxWebView* browser = window.statistics_view.html_view.browser.get()) {
+        auto* over_report = dynamic_cast<wxFileDropTarget*>(browser->GetDropTarget());
+        ASSERT_NE(over_report, nullptr);
+        BoxRecorder recorder;
+        const std::string damaged = write("damaged.rep", "damaged");
+        wxArrayString one;
+        one.Add(wxString::FromUTF8(damaged));
+        EXPECT_TRUE(over_report->OnDropFiles(10, 10, one));
+        ASSERT_EQ(recorder.boxes().size(), 1u);
+        EXPECT_EQ(recorder.boxes()[0].caption, "Vantora: error");
+        EXPECT_EQ(title(), "Vantora: " + first);
+    }
+}
+
+}  // namespace
+}  // namespace vantora
