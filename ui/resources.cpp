@@ -58,8 +58,8 @@ bool load_resources() {
 wxWindow* load_dialog_template(int dialog_id, wxWindow* parent) {
     // Loading quietly: a missing template is a failed creation, not a message box.
     wxLogNull quiet;
-    return dynamic_cast<wxWindow*>(
-        wxXmlResource::Get()->LoadObject(parent, wxString::Format("%d", dialog_id), wxString()));
+    wxObject* loaded = wxXmlResource::Get()->LoadObject(parent, wxString::Format("%d", dialog_id), wxString());
+    return dynamic_cast<wxWindow*>(loaded);
 }
 
 wxBitmap resource_bitmap(int id) {
