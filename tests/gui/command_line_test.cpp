@@ -3,9 +3,13 @@
 
 #include <sys/wait.h>
 
+#include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <thread>
 #include <string_view>
 #include <vector>
 
@@ -13,6 +17,7 @@
 
 #include "app/command_line.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/gui/replay_fixtures.h"
 
 namespace vantora {
 namespace {
@@ -94,6 +99,36 @@ TEST(Program, HelpAndVersionNeedNoDisplayAndTouchNoSettings) {
     }
     test::TemporaryHome home;
     EXPECT_EQ(run_without_display(home, "--version").out, "Vantora v1.01a\n");
+}
+
+// The program started with a replay shows its report, and remembers it when it ends.
+TEST(Program, OpensTheReplayNamedOnItsCommandLine) {
+    test::TemporaryHome home;
+    const std::filesystem::path temporary = home.path() / "tmp";
+    std::filesystem::create_directories(temporary);
+    const std::string bytes = test::fixture_replay("Named");
+    const std::string replay = (home.path() / "named game.rep").string();
+    test::write_file(replay, bytes);
+
+    test::ProgramProcess program({replay}, {"XDG_CONFIG_HOME=" + (home.path() / "config").string(),
+                                            "TMPDIR=" + temporary.string()});
+    ASSERT_TRUE(program.started());
+    const std::string expected = test::expected_report(bytes);
+    std::string report;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (report != expected && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        for (const auto& entry : std::filesystem::directory_iterator(temporary)) {
+            if (entry.path().filename().string().ends_with(".tmp.html")) report = test::read_file(entry.path());
+        }
+    }
+    EXPECT_EQ(report, expected);
+    program.signal(SIGTERM);
+    const std::optional<int> status = program.wait(std::chrono::seconds(30));
+    ASSERT_TRUE(status && WIFEXITED(*status)) << "the program did not end by itself";
+    EXPECT_EQ(WEXITSTATUS(*status), 0);
+    const std::string store = test::read_file(home.settings_store());
+    EXPECT_NE(store.find("\"recent_file\"=\"" + replay + "\""), std::string::npos) << store;
 }
 
 }  // namespace

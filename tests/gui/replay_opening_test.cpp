@@ -10,57 +10,24 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/app.h>
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/icon.h>
+#include <wx/notebook.h>
 
 #include "app/main_window.h"
 #include "replay/replay.h"
 #include "store/settings.h"
 #include "tests/gui/gui_test_support.h"
-#include "tests/support/replay_builder.h"
-#include "views/statistics_report.h"
+#include "tests/gui/replay_fixtures.h"
 
 namespace vantora {
 namespace {
 
-// A two-player game whose players select, move and stop after the start-up exclusion.
-std::string fixture_replay(std::string_view first_player) {
-    test::CommandBlocks commands;
-    for (std::uint32_t frame = 3000; frame < 6000; frame += 40) {
-        commands.block(frame, {0x00, 0x09, 0x01, 0x34, 0x12, 0x00, 0x14, 0x10, 0x00, 0x20, 0x00, 0x00, 0x00, 0xE4, 0x00, 0x00});
-        commands.block(frame + 7, {0x01, 0x18});
-    }
-    return test::ReplayBuilder()
-        .game_name("Opening test")
-        .map("Plateau")
-        .player(0, first_player, test::race_protoss)
-        .player(1, "Bo", test::race_zerg)
-        .commands(commands.bytes())
-        .str();
-}
-
-// The report of the replay in `bytes`, loaded and analysed as the window does it.
-std::string expected_report(const std::string& bytes) {
-    std::istringstream stream(bytes);
-    Replay replay;
-    replay.load(stream);
-    replay.analyse_actions();
-    replay.compute_local_rates(60);
-    return build_statistics_report(replay);
-}
-
-// The message of the load of `bytes`.
-std::string load_error(const std::string& bytes) {
-    std::istringstream stream(bytes);
-    Replay replay;
-    try {
-        replay.load(stream);
-    } catch (const Replay::E& error) {
-        return error.message();
-    }
-    return "(no error)";
-}
+using test::expected_report;
+using test::fixture_replay;
+using test::load_error;
 
 std::optional<std::filesystem::path> first_legacy_replay() {
     std::vector<std::filesystem::path> files;
@@ -222,6 +189,34 @@ TEST_F(ReplayOpeningTest, AReplayNamedAtStartThatCannotBeOpenedIsReportedOnceThe
     EXPECT_EQ(title(), "Vantora");
     EXPECT_EQ(selected(), start_page());
     EXPECT_EQ(settings.recent_file, remembered);
+}
+
+TEST_F(ReplayOpeningTest, TheProgramStartedWithANonReplayReportsItOverTheBrowserPageAndRunsOn) {
+    const std::string named = write("named.rep", "not a replay at all");
+    std::vector<Box> boxes;
+    std::string title_then, page_then;
+    bool shown_then = false;
+    DialogSeams seams = test::failing_dialogs();
+    seams.message_box = [&](wxWindow* owner, const std::string& text, const std::string& caption, long style) {
+        boxes.push_back({owner, text, caption, style});
+        title_then = owner->GetLabel().utf8_string();
+        shown_then = owner->IsShown() && owner->GetName() == "RODEVEDO_MAINWND_CLASS";
+        wxWindow* host = wxWindow::FindWindowByName("TAB_CLASS");
+        auto* notebook = dynamic_cast<wxNotebook*>(host->GetChildren().front());
+        page_then = notebook->GetPageText(notebook->GetSelection()).utf8_string();
+        // The program runs on after the box; the test ends it.
+        wxTheApp->CallAfter([owner] { owner->Close(); });
+        return wxOK;
+    };
+    test::ScopedDialogs dialogs(seams);
+    run_main_window(named);
+    ASSERT_EQ(boxes.size(), 1u);
+    EXPECT_EQ(boxes[0].caption, "Vantora: error");
+    EXPECT_EQ(boxes[0].text, load_error("not a replay at all"));
+    EXPECT_TRUE(shown_then) << "the box has the main window, on the screen, as its owner";
+    EXPECT_EQ(title_then, "Vantora");
+    EXPECT_TRUE(page_then == "Browser" || page_then == "Statistics") << page_then;
+    EXPECT_EQ(settings.recent_file, saved_settings_.recent_file);
 }
 
 TEST_F(ReplayOpeningTest, AFailedOpenRequestIsReportedAndTheEarlierReplayStaysOnEveryPage) {

@@ -1,0 +1,56 @@
+#pragma once
+
+// Replays built for the window's tests, and what the window is expected to make of them.
+
+#include <cstdint>
+#include <sstream>
+#include <string>
+#include <string_view>
+
+#include "replay/replay.h"
+#include "tests/support/replay_builder.h"
+#include "views/statistics_report.h"
+
+namespace vantora::test {
+
+// A two-player game in which the first player selects and moves and the second stops, after the
+// start-up exclusion; the first player's name tells one such game from another.
+inline std::string fixture_replay(std::string_view first_player) {
+    CommandBlocks commands;
+    for (std::uint32_t frame = 3000; frame < 6000; frame += 40) {
+        commands.block(frame, {0x00, 0x09, 0x01, 0x34, 0x12, 0x00, 0x14, 0x10, 0x00, 0x20, 0x00, 0x00, 0x00, 0xE4, 0x00,
+                               0x00});
+        commands.block(frame + 7, {0x01, 0x18});
+    }
+    return ReplayBuilder()
+        .game_name("Opening test")
+        .map("Plateau")
+        .player(0, first_player, race_protoss)
+        .player(1, "Bo", race_zerg)
+        .commands(commands.bytes())
+        .str();
+}
+
+// The report of the replay in `bytes`, loaded and analysed as the window does it.
+inline std::string expected_report(const std::string& bytes) {
+    std::istringstream stream(bytes);
+    Replay replay;
+    replay.load(stream);
+    replay.analyse_actions();
+    replay.compute_local_rates(60);
+    return build_statistics_report(replay);
+}
+
+// The message of the failed load of `bytes`.
+inline std::string load_error(const std::string& bytes) {
+    std::istringstream stream(bytes);
+    Replay replay;
+    try {
+        replay.load(stream);
+    } catch (const Replay::E& error) {
+        return error.message();
+    }
+    return "(no error)";
+}
+
+}  // namespace vantora::test
