@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <string_view>
 
 #include <wx/app.h>
 #include <wx/font.h>
@@ -43,7 +42,7 @@ void open_reporting_errors(MainWindow& window, const std::string& path) {
 
 }  // namespace
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow(std::filesystem::path catalog_file) : browser_view(std::move(catalog_file)) {
     window_class.class_name = "RODEVEDO_MAINWND_CLASS";
     window_class.icons = resource_icons(109);
     creation.style = wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN;
@@ -52,7 +51,9 @@ MainWindow::MainWindow() {
 
 std::vector<MainWindow::Page> MainWindow::pages() {
     return {
+        {&graph_view, "Graph"},
         {&statistics_view, "Statistics"},
+        {&browser_view, "Browser"},
         {&about_view, "About"},
     };
 }
@@ -85,11 +86,10 @@ bool MainWindow::create() {
     tab_host.hwnd->Show();
     const wxSize client = hwnd->GetClientSize();
     on_size(hwnd, SIZE_RESTORED, client.x, client.y);
+    browser_view.open_callback = browser_open_callback;
+    browser_view.open_context = this;
     accept_dropped_files();
-    if (open_start_replay()) return true;
-    for (const Page& page : list) {
-        if (std::string_view(page.label) == "Browser") tab_host.select_page(page.view->hwnd);
-    }
+    if (!open_start_replay()) tab_host.select_page(browser_view.hwnd);
     return true;
 }
 
@@ -129,6 +129,7 @@ void MainWindow::open_replay(const std::string& path) {
         loaded.compute_local_rates(local_rate_window_seconds);
     }
     std::swap(replay, loaded);
+    graph_view.update(replay);
     statistics_view.update(replay);
     // A top-level window's label is its title.
     hwnd->SetLabel("Vantora: " + display_text(path));
@@ -137,7 +138,9 @@ void MainWindow::open_replay(const std::string& path) {
 }
 
 void MainWindow::accept_dropped_files() {
-    const auto open_dropped = [this](const std::string& path) { browser_open_callback(1, this, path); };
+    const auto open_dropped = [this](const std::string& path) {
+        browser_open_callback(BrowserView::open_chosen_file, this, path);
+    };
     hwnd->SetDropTarget(new ReplayDropTarget(open_dropped));
     // The web view takes drops itself, and would show the dropped file in place of the report.
     if (wxWebView* browser = statistics_view.html_view.browser.get()) {
@@ -179,7 +182,11 @@ void MainWindow::on_idle() {}
 
 void browser_open_callback(int kind, void* context, const std::string& path) {
     auto& window = *static_cast<MainWindow*>(context);
-    if (kind == 1) open_reporting_errors(window, path);
+    if (kind == BrowserView::open_selected_row) {
+        open_reporting_errors(window, window.browser_view.selected_path());
+    } else if (kind == BrowserView::open_chosen_file) {
+        open_reporting_errors(window, path);
+    }
 }
 
 void run_main_window(const std::string& requested_replay) {

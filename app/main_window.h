@@ -1,14 +1,18 @@
 #pragma once
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include <wx/dc.h>
 
 #include "app/about_view.h"
+#include "app/browser_view.h"
+#include "store/catalog_location.h"
 #include "ui/custom_window.h"
 #include "ui/tab_host.h"
 #include "replay/replay.h"
+#include "views/graph_view.h"
 #include "views/statistics_view.h"
 
 namespace vantora {
@@ -17,7 +21,8 @@ namespace vantora {
 // grey-white-grey background. It opens replays and has every page show the one opened.
 class MainWindow : public CustomWindow {
 public:
-    MainWindow();
+    // The Browser page reads its catalogue from `catalog_file` now and writes it back at the end.
+    explicit MainWindow(std::filesystem::path catalog_file = default_catalog_path());
 
     using CustomWindow::create;
     // Builds the window, its tab host and the pages, then opens the replay asked for at start
@@ -42,7 +47,9 @@ public:
     void on_idle();
 
     // The pages come first, so that they are built first and destroyed last.
+    GraphView graph_view;
     AboutView about_view;
+    BrowserView browser_view;
     StatisticsView statistics_view;
     TabHost tab_host;
     // The replay the pages show.
@@ -65,9 +72,10 @@ private:
     void accept_dropped_files();
 };
 
-// An open request of the Browser page: kind 1 opens `path` (the file chosen in the open
-// dialog); other kinds open nothing. `context` is the MainWindow. A replay that cannot be opened
-// is reported in a box and the window keeps showing what it showed.
+// An open request of the Browser page: kind 0 opens the Browser's selected replay, kind 1 `path`
+// (the file chosen in the open dialog); other kinds, and an empty path, open nothing. `context` is
+// the MainWindow. A replay that cannot be opened is reported in a box and the window keeps showing
+// what it showed.
 void browser_open_callback(int kind, void* context, const std::string& path);
 
 // Builds the main window, opening `requested_replay` (when not empty) instead of the remembered

@@ -36,7 +36,8 @@ const std::string& busiest_replay() {
     static const std::string path = [] {
         std::vector<std::filesystem::path> paths;
         std::error_code error;
-        for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VANTORA_REPLAYS_DIR) / "legacy", error)) {
+        const std::filesystem::path folder = std::filesystem::path(VANTORA_REPLAYS_DIR) / "legacy";
+        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
             if (entry.path().extension() == ".rep") paths.push_back(entry.path());
         }
         std::sort(paths.begin(), paths.end());

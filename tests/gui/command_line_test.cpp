@@ -63,8 +63,9 @@ struct ProgramRun {
 // Runs the program without a display, in a home of its own.
 ProgramRun run_without_display(const test::TemporaryHome& home, const std::string& args) {
     const std::filesystem::path out = home.path() / "stdout.txt", err = home.path() / "stderr.txt";
-    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME='" + (home.path() / "config").string() +
-                                "' '" VANTORA_PROGRAM "' " + args + " >'" + out.string() + "' 2>'" + err.string() + "'";
+    const std::string command = "env -u DISPLAY -u WAYLAND_DISPLAY XDG_CONFIG_HOME='" +
+                                (home.path() / "config").string() + "' '" VANTORA_PROGRAM "' " + args + " >'" +
+                                out.string() + "' 2>'" + err.string() + "'";
     const int status = std::system(command.c_str());
     return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, test::read_file(out), test::read_file(err)};
 }

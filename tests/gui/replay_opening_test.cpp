@@ -7,6 +7,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -14,13 +15,16 @@
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/icon.h>
+#include <wx/listctrl.h>
 #include <wx/notebook.h>
 
+#include "app/browser_view.h"
 #include "app/main_window.h"
 #include "replay/replay.h"
 #include "store/settings.h"
 #include "tests/gui/gui_test_support.h"
 #include "tests/gui/replay_fixtures.h"
+#include "views/graph_model.h"
 
 namespace vantora {
 namespace {
@@ -32,7 +36,8 @@ using test::load_error;
 std::optional<std::filesystem::path> first_legacy_replay() {
     std::vector<std::filesystem::path> files;
     std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(VANTORA_REPLAYS_DIR) / "legacy", error)) {
+    const std::filesystem::path folder = std::filesystem::path(VANTORA_REPLAYS_DIR) / "legacy";
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
         if (entry.path().extension() == ".rep") files.push_back(entry.path());
     }
     if (files.empty()) return std::nullopt;
@@ -46,19 +51,23 @@ struct Box {
     long style;
 };
 
-// The message boxes shown while the object lives; every other dialog fails the test.
-class BoxRecorder {
+// The dialogs of the program while the object lives: message boxes are recorded and answered OK,
+// the open dialog answers `file_answer`; every other dialog fails the test.
+class DialogRecorder {
 public:
-    BoxRecorder() : dialogs_(seams(boxes_)) {}
+    DialogRecorder() : dialogs_(seams()) {}
     const std::vector<Box>& boxes() const { return boxes_; }
+    std::optional<std::string> file_answer;
 
 private:
-    static DialogSeams seams(std::vector<Box>& boxes) {
+    DialogSeams seams() {
         DialogSeams replacement = test::failing_dialogs();
-        replacement.message_box = [&boxes](wxWindow* owner, const std::string& text, const std::string& caption, long style) {
-            boxes.push_back({owner, text, caption, style});
+        replacement.message_box = [this](wxWindow* owner, const std::string& text, const std::string& caption,
+                                         long style) {
+            boxes_.push_back({owner, text, caption, style});
             return wxOK;
         };
+        replacement.open_file = [this](wxWindow*, const OpenFileRequest&) { return file_answer; };
         return replacement;
     }
 
@@ -84,7 +93,7 @@ protected:
 
     // Builds and shows the window, which opens what it is asked to at start.
     MainWindow& start(std::string requested = {}) {
-        window_.emplace();
+        window_.emplace(catalog_file());
         window_->requested_replay = std::move(requested);
         EXPECT_TRUE(window_->create());
         window_->hwnd->Show();
@@ -98,33 +107,45 @@ protected:
         return path.string();
     }
 
+    std::filesystem::path catalog_file() const { return home_.path() / "rodevedo.dat"; }
     std::string title() const { return window_->hwnd->GetLabel().utf8_string(); }
     DialogView* selected() { return window_->tab_host.current_page; }
-    // The page shown when nothing is opened at start: the Browser page.
-    DialogView* start_page() {
-        for (std::size_t i = 0; i < window_->tab_host.tab_hwnd->GetPageCount(); ++i) {
-            if (window_->tab_host.tab_hwnd->GetPageText(i) == "Browser") return page_at(i);
-        }
-        return page_at(0);
-    }
-    DialogView* page_at(std::size_t index) {
-        wxWindow* page = window_->tab_host.tab_hwnd->GetPage(index);
-        for (DialogView* view : {static_cast<DialogView*>(&window_->statistics_view), static_cast<DialogView*>(&window_->about_view)}) {
-            if (view->hwnd == page) return view;
-        }
-        return nullptr;
-    }
+    // The page shown when nothing is opened at start.
+    DialogView* start_page() { return &window_->browser_view; }
     std::string report() const { return test::read_file(window_->statistics_view.report_path()); }
+    // The Graph page's curves: their points and whether they are shown.
+    std::vector<std::pair<bool, std::vector<PlotPoint>>> curves() const {
+        std::vector<std::pair<bool, std::vector<PlotPoint>>> result;
+        for (const PlotSeries& series : window_->graph_view.plot.series) {
+            result.emplace_back(series.visible, series.points);
+        }
+        return result;
+    }
 
     // What the window shows, to compare before and after an open that fails.
     struct Shown {
         std::string title;
         DialogView* page;
         std::string report;
+        std::vector<std::pair<bool, std::vector<PlotPoint>>> curves;
         std::string remembered;
         friend bool operator==(const Shown&, const Shown&) = default;
     };
-    Shown shown() { return {title(), selected(), report(), settings.recent_file}; }
+    Shown shown() { return {title(), selected(), report(), curves(), settings.recent_file}; }
+
+    // A click on the button `id` of `page`.
+    static void press(DialogView& page, int id) {
+        wxWindow* button = page.hwnd->FindWindow(id);
+        ASSERT_NE(button, nullptr) << "no control " << id;
+        wxCommandEvent event(wxEVT_BUTTON, id);
+        event.SetEventObject(button);
+        button->ProcessWindowEvent(event);
+    }
+    // "Open replay..." on the Browser page, with `path` chosen in the dialog.
+    void open_through_dialog(DialogRecorder& dialogs, const std::string& path) {
+        dialogs.file_answer = path;
+        press(window_->browser_view, 1036);
+    }
 
     test::TemporaryHome home_;
     Settings saved_settings_;
@@ -174,8 +195,8 @@ TEST_F(ReplayOpeningTest, AReplayNamedAtStartThatCannotBeOpenedIsReportedOnceThe
     const std::string remembered = write("remembered.rep", fixture_replay("Remembered"));
     const std::string named = write("named.rep", "not a replay at all");
     settings.recent_file = remembered;
-    BoxRecorder recorder;
-    window_.emplace();
+    DialogRecorder recorder;
+    window_.emplace(catalog_file());
     window_->requested_replay = named;
     ASSERT_TRUE(window_->create());
     // Not during create: the window is not on the screen yet.
@@ -215,14 +236,63 @@ TEST_F(ReplayOpeningTest, TheProgramStartedWithANonReplayReportsItOverTheBrowser
     EXPECT_EQ(boxes[0].text, load_error("not a replay at all"));
     EXPECT_TRUE(shown_then) << "the box has the main window, on the screen, as its owner";
     EXPECT_EQ(title_then, "Vantora");
-    EXPECT_TRUE(page_then == "Browser" || page_then == "Statistics") << page_then;
+    EXPECT_EQ(page_then, "Browser");
     EXPECT_EQ(settings.recent_file, saved_settings_.recent_file);
+}
+
+TEST_F(ReplayOpeningTest, DoubleClickingABrowserRowOpensItsReplayOnEveryPage) {
+    const std::filesystem::path folder = home_.path() / "replays";
+    const std::string first = write("replays/first.rep", fixture_replay("Ann"));
+    const std::string second = write("replays/second.rep", fixture_replay("Cy"));
+    settings.folder = folder.string();
+    MainWindow& window = start();
+    BrowserView& browser = window.browser_view;
+    {
+        DialogRecorder dialogs;  // answers the scan's report
+        browser.run_scan(false);
+        ASSERT_EQ(dialogs.boxes().size(), 1u);
+    }
+    ASSERT_EQ(browser.rows.entries.size(), 2u);
+    const auto row = std::find_if(browser.rows.entries.begin(), browser.rows.entries.end(),
+                                  [&](const CatalogEntry* entry) { return entry->path == second; });
+    ASSERT_NE(row, browser.rows.entries.end());
+    const long index = static_cast<long>(row - browser.rows.entries.begin());
+    browser.list->SetItemState(index, wxLIST_STATE_SELECTED, wxLIST_STATE_SELECTED);
+    wxListEvent activated(wxEVT_LIST_ITEM_ACTIVATED, browser.list->GetId());
+    activated.SetEventObject(browser.list);
+    activated.m_itemIndex = index;
+    browser.list->ProcessWindowEvent(activated);
+
+    EXPECT_EQ(title(), "Vantora: " + second);
+    EXPECT_EQ(selected(), &window.statistics_view);
+    EXPECT_EQ(settings.recent_file, second);
+    // The report, the curves and the player list of the opened replay, as the replay alone gives them.
+    const std::string bytes = fixture_replay("Cy");
+    EXPECT_EQ(report(), expected_report(bytes));
+    std::istringstream stream(bytes);
+    Replay replay;
+    replay.load(stream);
+    replay.analyse_actions();
+    replay.compute_local_rates(60);
+    const std::vector<int> players = replay.players();
+    EXPECT_EQ(window.graph_view.active_players, players);
+    const std::vector<PlotSeries> expected = graph_series(replay, players, settings.player_colours);
+    ASSERT_EQ(window.graph_view.plot.series.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_FALSE(expected[i].points.empty());
+        EXPECT_EQ(window.graph_view.plot.series[i].points, expected[i].points) << "curve " << i;
+        EXPECT_TRUE(window.graph_view.plot.series[i].visible) << "curve " << i;
+    }
 }
 
 TEST_F(ReplayOpeningTest, AFailedOpenRequestIsReportedAndTheEarlierReplayStaysOnEveryPage) {
     const std::string first = write("first.rep", fixture_replay("Ann"));
     MainWindow& window = start();
-    browser_open_callback(1, &window, first);
+    {
+        DialogRecorder dialogs;
+        open_through_dialog(dialogs, first);
+        EXPECT_TRUE(dialogs.boxes().empty());
+    }
     ASSERT_EQ(title(), "Vantora: " + first);
     ASSERT_EQ(report(), expected_report(fixture_replay("Ann")));
     // The user moves to another page; a failed open must not move them away from it.
@@ -245,8 +315,8 @@ TEST_F(ReplayOpeningTest, AFailedOpenRequestIsReportedAndTheEarlierReplayStaysOn
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        BoxRecorder recorder;
-        browser_open_callback(1, &window, c.path);
+        DialogRecorder recorder;
+        open_through_dialog(recorder, c.path);
         ASSERT_EQ(recorder.boxes().size(), 1u);
         const Box& box = recorder.boxes()[0];
         EXPECT_EQ(box.owner, window.hwnd);
@@ -295,7 +365,7 @@ TEST_F(ReplayOpeningTest, ADroppedFileOpensAsIfChosenAndOfSeveralTheFirst) {
     if (wxWebView* browser = window.statistics_view.html_view.browser.get()) {
         auto* over_report = dynamic_cast<wxFileDropTarget*>(browser->GetDropTarget());
         ASSERT_NE(over_report, nullptr);
-        BoxRecorder recorder;
+        DialogRecorder recorder;
         const std::string damaged = write("damaged.rep", "damaged");
         wxArrayString one;
         one.Add(wxString::FromUTF8(damaged));
