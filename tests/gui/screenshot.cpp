@@ -1,11 +1,13 @@
-// vantora_screenshot [--replay FILE] [--page NAME] OUTPUT.png
-// Builds the program's main window as the program does (settings from the environment's store),
-// opens FILE as if named on the command line, selects the page NAME (Graph, Statistics, Actions,
-// Browser, About), waits until the window has settled and the report has loaded, and writes a
-// picture of the window. scripts/screenshot runs it under Xvfb with a temporary home.
+// vantora_screenshot [--folder DIR] [--replay FILE] [--page NAME] OUTPUT.png
+// Builds the program's main window as the program does (settings from the environment's store,
+// the catalogue in $HOME), refreshes the Browser's catalogue from DIR, opens FILE as if named on
+// the command line, selects the page NAME (Graph, Statistics, Actions, Browser, About), waits
+// until the window has settled and the report has loaded, and writes a picture of the window.
+// scripts/screenshot runs it under Xvfb with a temporary home.
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -20,6 +22,7 @@
 
 #include "app/main_window.h"
 #include "app/settings_session.h"
+#include "store/settings.h"
 #include "ui/dialog_seams.h"
 #include "ui/placeholder_windows.h"
 #include "ui/resources.h"
@@ -64,11 +67,11 @@ int usage() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string replay, page, output;
+    std::string folder, replay, page, output;
     for (int i = 1; i < argc; ++i) {
         const std::string_view arg = argv[i];
-        if ((arg == "--replay" || arg == "--page") && i + 1 < argc) {
-            (arg == "--replay" ? replay : page) = argv[++i];
+        if ((arg == "--folder" || arg == "--replay" || arg == "--page") && i + 1 < argc) {
+            (arg == "--folder" ? folder : arg == "--replay" ? replay : page) = argv[++i];
         } else if (!arg.starts_with("--") && output.empty()) {
             output = arg;
         } else {
@@ -99,7 +102,8 @@ int main(int argc, char** argv) {
 
     int status = 0;
     {
-        vantora::MainWindow window;
+        const char* home = std::getenv("HOME");
+        vantora::MainWindow window(std::filesystem::path(home != nullptr ? home : ".") / "rodevedo.dat");
         window.requested_replay = replay;
         if (!window.create()) {
             std::fputs("vantora_screenshot: the main window cannot be made\n", stderr);
@@ -107,6 +111,11 @@ int main(int argc, char** argv) {
         }
         window.hwnd->Show();
         pump_for(300ms);
+        if (!folder.empty()) {
+            vantora::settings.folder = folder;
+            window.browser_view.update_recent_folders();
+            window.browser_view.run_scan(false);
+        }
         if (!page.empty() && !select_page(window, page)) {
             std::fprintf(stderr, "vantora_screenshot: no page \"%s\"\n", page.c_str());
             status = 2;
