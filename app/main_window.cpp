@@ -53,6 +53,7 @@ std::vector<MainWindow::Page> MainWindow::pages() {
     return {
         {&graph_view, "Graph"},
         {&statistics_view, "Statistics"},
+        {&actions_view, "Actions"},
         {&browser_view, "Browser"},
         {&about_view, "About"},
     };
@@ -118,7 +119,7 @@ bool MainWindow::open_start_replay() {
 void MainWindow::open_replay(const std::string& path) {
     wxBusyCursor wait;
     // The file is read into a replay of its own, which takes the place of the shown one only once
-    // it is complete: a failed load leaves the replay whose bytes the pages may still read whole.
+    // it is complete: after a failed load the window's replay is still the one the pages show.
     Replay loaded;
     {
         MouseCapture capture(hwnd);
@@ -131,6 +132,7 @@ void MainWindow::open_replay(const std::string& path) {
     std::swap(replay, loaded);
     graph_view.update(replay);
     statistics_view.update(replay);
+    actions_view.update(replay);
     // A top-level window's label is its title.
     hwnd->SetLabel("Vantora: " + display_text(path));
     settings.recent_file = path;

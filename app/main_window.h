@@ -12,6 +12,7 @@
 #include "ui/custom_window.h"
 #include "ui/tab_host.h"
 #include "replay/replay.h"
+#include "views/actions_view.h"
 #include "views/graph_view.h"
 #include "views/statistics_view.h"
 
@@ -51,6 +52,7 @@ public:
     AboutView about_view;
     BrowserView browser_view;
     StatisticsView statistics_view;
+    ActionsView actions_view;
     TabHost tab_host;
     // The replay the pages show.
     Replay replay;

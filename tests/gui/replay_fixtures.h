@@ -6,9 +6,11 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "replay/replay.h"
 #include "tests/support/replay_builder.h"
+#include "views/actions_model.h"
 #include "views/statistics_report.h"
 
 namespace vantora::test {
@@ -31,14 +33,26 @@ inline std::string fixture_replay(std::string_view first_player) {
         .str();
 }
 
-// The report of the replay in `bytes`, loaded and analysed as the window does it.
-inline std::string expected_report(const std::string& bytes) {
+// The replay in `bytes`, loaded and analysed as the window does it.
+inline Replay analysed_replay(const std::string& bytes) {
     std::istringstream stream(bytes);
     Replay replay;
     replay.load(stream);
     replay.analyse_actions();
     replay.compute_local_rates(60);
-    return build_statistics_report(replay);
+    return replay;
+}
+
+inline std::string expected_report(const std::string& bytes) { return build_statistics_report(analysed_replay(bytes)); }
+
+// The Actions page's rows of one player of `replay`, every cell.
+inline std::vector<std::vector<std::string>> expected_action_rows(const Replay& replay, int slot) {
+    std::vector<std::vector<std::string>> rows;
+    for (const Action* action : replay.player_actions(slot)) {
+        std::vector<std::string>& row = rows.emplace_back();
+        for (int column = 0; column < 7; ++column) row.push_back(action_cell(*action, column, replay.game_version()));
+    }
+    return rows;
 }
 
 // The message of the failed load of `bytes`.

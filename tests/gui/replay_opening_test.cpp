@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/choice.h>
 #include <wx/dnd.h>
 #include <wx/frame.h>
 #include <wx/icon.h>
@@ -20,6 +21,7 @@
 
 #include "app/browser_view.h"
 #include "app/main_window.h"
+#include "views/actions_model.h"
 #include "replay/replay.h"
 #include "store/settings.h"
 #include "tests/gui/gui_test_support.h"
@@ -79,7 +81,12 @@ private:
 // the settings record given back as it was after each test.
 class ReplayOpeningTest : public testing::Test {
 protected:
-    ReplayOpeningTest() : saved_settings_(settings) {}
+    // The choices a first start has, whatever earlier tests left in the record.
+    ReplayOpeningTest() : saved_settings_(settings) {
+        settings.recent_file.clear();
+        settings.folder.clear();
+        settings.show_apm = settings.show_eapm = true;
+    }
     ~ReplayOpeningTest() override { settings = saved_settings_; }
 
     void TearDown() override { close(); }
@@ -122,16 +129,47 @@ protected:
         return result;
     }
 
+    // The Actions page's player combo, and every cell of its action list.
+    std::vector<std::string> players_offered() const {
+        std::vector<std::string> texts;
+        for (const wxString& text : window_->actions_view.player_combo->GetStrings()) {
+            texts.push_back(text.utf8_string());
+        }
+        return texts;
+    }
+    std::vector<std::vector<std::string>> action_rows() const {
+        std::vector<std::vector<std::string>> rows;
+        const ListModel* model = window_->actions_view.action_list->model();
+        for (std::size_t row = 0; model != nullptr && row < model->row_count(); ++row) {
+            std::vector<std::string>& cells = rows.emplace_back();
+            for (int column = 0; column < 7; ++column) cells.push_back(model->text(row, column));
+        }
+        return rows;
+    }
+    // The user picks the combo's item `index` on the Actions page.
+    void pick_player(int index) {
+        wxChoice* combo = window_->actions_view.player_combo;
+        combo->SetSelection(index);
+        wxCommandEvent picked(wxEVT_CHOICE, combo->GetId());
+        picked.SetEventObject(combo);
+        picked.SetInt(index);
+        combo->ProcessWindowEvent(picked);
+    }
+
     // What the window shows, to compare before and after an open that fails.
     struct Shown {
         std::string title;
         DialogView* page;
         std::string report;
         std::vector<std::pair<bool, std::vector<PlotPoint>>> curves;
+        std::vector<std::string> players;
+        std::vector<std::vector<std::string>> rows;
         std::string remembered;
         friend bool operator==(const Shown&, const Shown&) = default;
     };
-    Shown shown() { return {title(), selected(), report(), curves(), settings.recent_file}; }
+    Shown shown() {
+        return {title(), selected(), report(), curves(), players_offered(), action_rows(), settings.recent_file};
+    }
 
     // A click on the button `id` of `page`.
     static void press(DialogView& page, int id) {
@@ -266,15 +304,19 @@ TEST_F(ReplayOpeningTest, DoubleClickingABrowserRowOpensItsReplayOnEveryPage) {
     EXPECT_EQ(title(), "Vantora: " + second);
     EXPECT_EQ(selected(), &window.statistics_view);
     EXPECT_EQ(settings.recent_file, second);
-    // The report, the curves and the player list of the opened replay, as the replay alone gives them.
+    // The report, the curves and the actions of the opened replay, as the replay alone gives them.
     const std::string bytes = fixture_replay("Cy");
     EXPECT_EQ(report(), expected_report(bytes));
-    std::istringstream stream(bytes);
-    Replay replay;
-    replay.load(stream);
-    replay.analyse_actions();
-    replay.compute_local_rates(60);
+    const Replay replay = test::analysed_replay(bytes);
     const std::vector<int> players = replay.players();
+    ASSERT_EQ(players.size(), 2u);
+    std::vector<std::string> offered;
+    for (const PlayerChoice& choice : player_choices(replay)) offered.push_back(choice.text);
+    EXPECT_EQ(players_offered(), offered);
+    EXPECT_EQ(offered[0].rfind("Cy (Protoss, APM = ", 0), 0u) << offered[0];
+    EXPECT_EQ(window.actions_view.player_combo->GetSelection(), 0);
+    EXPECT_EQ(action_rows(), test::expected_action_rows(replay, players[0]));
+    EXPECT_FALSE(action_rows().empty());
     EXPECT_EQ(window.graph_view.active_players, players);
     const std::vector<PlotSeries> expected = graph_series(replay, players, settings.player_colours);
     ASSERT_EQ(window.graph_view.plot.series.size(), expected.size());
@@ -325,6 +367,13 @@ TEST_F(ReplayOpeningTest, AFailedOpenRequestIsReportedAndTheEarlierReplayStaysOn
         EXPECT_EQ(box.style, wxICON_WARNING | wxOK);
         EXPECT_TRUE(shown() == before) << "title " << title();
         EXPECT_FALSE(window.hwnd->HasCapture());
+    }
+    // The Actions page refills from its own copy of the earlier replay, parameter bytes included.
+    const Replay earlier = test::analysed_replay(fixture_replay("Ann"));
+    for (const int index : {1, 0}) {
+        SCOPED_TRACE(testing::Message() << "player " << index);
+        pick_player(index);
+        EXPECT_EQ(action_rows(), test::expected_action_rows(earlier, earlier.players()[index]));
     }
 }
 
