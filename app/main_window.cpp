@@ -1,7 +1,9 @@
 #include "app/main_window.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
+#include <utility>
 
 #include <wx/app.h>
 #include <wx/font.h>
