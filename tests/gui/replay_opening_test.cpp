@@ -381,6 +381,9 @@ TEST_F(ReplayOpeningTest, OpenRequestsOfOtherKindsOrWithoutAPathOpenNothing) {
     const std::string replay = write("game.rep", fixture_replay("Ann"));
     MainWindow& window = start();
     const Shown before = shown();
+    // Kind 0 opens the Browser's selected row, whatever path comes with it: here there is none.
+    ASSERT_EQ(window.browser_view.selected_path(), "");
+    browser_open_callback(0, &window, replay);
     browser_open_callback(1, &window, "");
     browser_open_callback(2, &window, replay);
     browser_open_callback(-1, &window, replay);
