@@ -1,5 +1,8 @@
 #include "app/command_line.h"
 
+#include <filesystem>
+#include <system_error>
+
 namespace vantora {
 
 CommandLine parse_command_line(std::span<const std::string_view> args) {
@@ -23,6 +26,14 @@ CommandLine parse_command_line(std::span<const std::string_view> args) {
         }
     }
     return line;
+}
+
+std::string absolute_replay_path(const std::string& path) {
+    if (path.empty()) return path;
+    std::error_code error;
+    // Through the links of the folders that exist, so that ".." leaves the folder a link leads to.
+    const std::filesystem::path whole = std::filesystem::weakly_canonical(std::filesystem::absolute(path), error);
+    return error ? path : whole.string();
 }
 
 std::string usage_text() {

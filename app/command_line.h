@@ -22,6 +22,11 @@ struct CommandLine {
 // replay path ("--" before a path that starts with "-"). Needs no display.
 CommandLine parse_command_line(std::span<const std::string_view> args);
 
+// `path` as a whole path from the root (from the working folder, through links, without "." and
+// ".."), so that the replay, once remembered, is found again from anywhere; as it is when that
+// cannot be done, or when it is empty.
+std::string absolute_replay_path(const std::string& path);
+
 // The text of "--help".
 std::string usage_text();
 

@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     }
     {
         vantora::CloseOnSignals close_on_signals;
-        vantora::run_main_window(command_line.replay);
+        vantora::run_main_window(vantora::absolute_replay_path(command_line.replay));
     }
     wxEntryCleanup();
     return 0;

@@ -54,6 +54,21 @@ TEST(CommandLine, ReadsOneReplayOrOneRequest) {
     }
 }
 
+TEST(CommandLine, AReplayIsNamedByItsWholePath) {
+    test::TempFolder folder;
+    std::filesystem::create_directories(folder.path() / "real" / "sub");
+    std::filesystem::create_directory_symlink(folder.path() / "real" / "sub", folder.path() / "link");
+    const std::filesystem::path here = std::filesystem::current_path();
+    EXPECT_EQ(absolute_replay_path(""), "");
+    EXPECT_EQ(absolute_replay_path("/no such folder/One.REP"), "/no such folder/One.REP");
+    EXPECT_EQ(absolute_replay_path("One.REP"), (here / "One.REP").string());
+    EXPECT_EQ(absolute_replay_path("no such/./x/../b.rep"), (here / "no such/b.rep").string());
+    // ".." after a link leaves the folder the link leads to, as the system reads the path.
+    const std::filesystem::path real = std::filesystem::canonical(folder.path() / "real");
+    const std::string through_link = (folder.path() / "link" / ".." / "game.rep").string();
+    EXPECT_EQ(absolute_replay_path(through_link), (real / "game.rep").string());
+}
+
 struct ProgramRun {
     int status;
     std::string out;
@@ -111,8 +126,11 @@ TEST(Program, OpensTheReplayNamedOnItsCommandLine) {
     const std::string replay = (home.path() / "named game.rep").string();
     test::write_file(replay, bytes);
 
-    test::ProgramProcess program({replay}, {"XDG_CONFIG_HOME=" + (home.path() / "config").string(),
-                                            "TMPDIR=" + temporary.string()});
+    // Named relative to the working folder, it is remembered by its whole path.
+    const std::string relative = std::filesystem::relative(replay).string();
+    ASSERT_FALSE(std::filesystem::path(relative).is_absolute());
+    test::ProgramProcess program({relative}, {"XDG_CONFIG_HOME=" + (home.path() / "config").string(),
+                                              "TMPDIR=" + temporary.string()});
     ASSERT_TRUE(program.started());
     const std::string expected = test::expected_report(bytes);
     std::string report;
@@ -129,7 +147,8 @@ TEST(Program, OpensTheReplayNamedOnItsCommandLine) {
     ASSERT_TRUE(status && WIFEXITED(*status)) << "the program did not end by itself";
     EXPECT_EQ(WEXITSTATUS(*status), 0);
     const std::string store = test::read_file(home.settings_store());
-    EXPECT_NE(store.find("\"recent_file\"=\"" + replay + "\""), std::string::npos) << store;
+    const std::string whole = std::filesystem::canonical(replay).string();
+    EXPECT_NE(store.find("\"recent_file\"=\"" + whole + "\""), std::string::npos) << store;
 }
 
 }  // namespace
