@@ -13,6 +13,7 @@
 #include "store/catalog_text.h"
 #include "store/settings.h"
 #include "ui/dialog_seams.h"
+#include "ui/mouse_capture.h"
 #include "ui/display_text.h"
 
 namespace vantora {
@@ -38,36 +39,22 @@ unsigned scan_threads() { return std::max(1u, std::thread::hardware_concurrency(
 // inside the scan.
 class ScanBusy {
 public:
-    explicit ScanBusy(const BrowserView& page) : page_(page.hwnd) {
-        for (wxWindow* child : page_->GetChildren()) {
+    explicit ScanBusy(const BrowserView& page) : capture_(page.hwnd) {
+        for (wxWindow* child : page.hwnd->GetChildren()) {
             if (child == page.progress_bar || !child->IsEnabled()) continue;
             child->Disable();
             disabled_.push_back(child);
         }
-        // A hidden page has nothing on the screen to hold the mouse with.
-        if (page_->IsShownOnScreen() && !page_->HasCapture()) {
-            page_->Bind(wxEVT_MOUSE_CAPTURE_LOST, &ScanBusy::on_capture_lost, this);
-            page_->CaptureMouse();
-            captured_ = true;
-        }
     }
     ~ScanBusy() {
-        if (captured_) {
-            if (page_->HasCapture()) page_->ReleaseMouse();
-            page_->Unbind(wxEVT_MOUSE_CAPTURE_LOST, &ScanBusy::on_capture_lost, this);
-        }
         for (wxWindow* child : disabled_) child->Enable();
     }
     ScanBusy(const ScanBusy&) = delete;
     ScanBusy& operator=(const ScanBusy&) = delete;
 
 private:
-    // Another program may take the mouse; the scan goes on all the same.
-    void on_capture_lost(wxMouseCaptureLostEvent&) {}
-
     wxBusyCursor cursor_;
-    wxWindow* page_;
-    bool captured_ = false;
+    MouseCapture capture_;
     std::vector<wxWindow*> disabled_;
 };
 

@@ -1,13 +1,21 @@
 #include "app/main_window.h"
 
 #include <algorithm>
-#include <string_view>
+#include <cstdint>
+#include <fstream>
+#include <utility>
 
 #include <wx/app.h>
 #include <wx/font.h>
 #include <wx/frame.h>
 #include <wx/gdicmn.h>
+#include <wx/utils.h>
 
+#include "app/replay_drop_target.h"
+#include "store/settings.h"
+#include "ui/dialog_seams.h"
+#include "ui/display_text.h"
+#include "ui/mouse_capture.h"
 #include "ui/resources.h"
 
 namespace vantora {
@@ -17,10 +25,26 @@ const wxColour gradient_grey(0x90, 0x90, 0x90);
 const wxColour gradient_white(0xFF, 0xFF, 0xFF);
 constexpr int inset = 8;
 constexpr int template_font_points = 8;
+constexpr std::uint32_t local_rate_window_seconds = 60;
+
+void show_open_error(MainWindow& window, const std::string& message) {
+    message_box(window.hwnd, message, "Vantora: error", wxICON_WARNING | wxOK);
+}
+
+// An open the user asked for: a replay that cannot be read is reported, and the program goes on
+// with what it showed.
+void open_reporting_errors(MainWindow& window, const std::string& path) {
+    if (path.empty()) return;
+    try {
+        window.open_replay(path);
+    } catch (const Replay::E& error) {
+        show_open_error(window, error.message());
+    }
+}
 
 }  // namespace
 
-MainWindow::MainWindow() {
+MainWindow::MainWindow(std::filesystem::path catalog_file) : browser_view(std::move(catalog_file)) {
     window_class.class_name = "RODEVEDO_MAINWND_CLASS";
     window_class.icons = resource_icons(109);
     creation.style = wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN;
@@ -29,7 +53,10 @@ MainWindow::MainWindow() {
 
 std::vector<MainWindow::Page> MainWindow::pages() {
     return {
+        {&graph_view, "Graph"},
         {&statistics_view, "Statistics"},
+        {&actions_view, "Actions"},
+        {&browser_view, "Browser"},
         {&about_view, "About"},
     };
 }
@@ -62,11 +89,67 @@ bool MainWindow::create() {
     tab_host.hwnd->Show();
     const wxSize client = hwnd->GetClientSize();
     on_size(hwnd, SIZE_RESTORED, client.x, client.y);
-    // The Browser page is the one shown at start, once there is one.
-    for (const Page& page : list) {
-        if (std::string_view(page.label) == "Browser") tab_host.select_page(page.view->hwnd);
-    }
+    browser_view.open_callback = browser_open_callback;
+    browser_view.open_context = this;
+    accept_dropped_files();
+    if (!open_start_replay()) tab_host.select_page(browser_view.hwnd);
     return true;
+}
+
+bool MainWindow::open_start_replay() {
+    if (!requested_replay.empty()) {
+        try {
+            open_replay(requested_replay);
+            return true;
+        } catch (const Replay::E& error) {
+            // Reported once the window is on the screen, so that the box has it behind it.
+            hwnd->CallAfter([this, message = error.message()] { show_open_error(*this, message); });
+            return false;
+        }
+    }
+    if (settings.recent_file.empty()) return false;
+    // The remembered replay may be gone or damaged since: that is no news to report. It stays
+    // remembered and is tried again next time.
+    try {
+        open_replay(settings.recent_file);
+        return true;
+    } catch (const Replay::E&) {
+        return false;
+    }
+}
+
+void MainWindow::open_replay(const std::string& path) {
+    wxBusyCursor wait;
+    // The file is read into a replay of its own, which takes the place of the shown one only once
+    // it is complete: after a failed load the window's replay is still the one the pages show.
+    Replay loaded;
+    {
+        MouseCapture capture(hwnd);
+        // A file that cannot be opened goes in as a failed stream: the load says "Can't access file".
+        std::ifstream stream(path, std::ios::binary);
+        loaded.load(stream);
+        loaded.analyse_actions();
+        loaded.compute_local_rates(local_rate_window_seconds);
+    }
+    std::swap(replay, loaded);
+    graph_view.update(replay);
+    statistics_view.update(replay);
+    actions_view.update(replay);
+    // A top-level window's label is its title.
+    hwnd->SetLabel("Vantora: " + display_text(path));
+    settings.recent_file = path;
+    tab_host.select_page(statistics_view.hwnd);
+}
+
+void MainWindow::accept_dropped_files() {
+    const auto open_dropped = [this](const std::string& path) {
+        browser_open_callback(BrowserView::open_chosen_file, this, path);
+    };
+    hwnd->SetDropTarget(new ReplayDropTarget(open_dropped));
+    // The web view takes drops itself, and would show the dropped file in place of the report.
+    if (wxWebView* browser = statistics_view.html_view.browser.get()) {
+        browser->SetDropTarget(new ReplayDropTarget(open_dropped));
+    }
 }
 
 void MainWindow::on_destroy(wxWindow*) { wxTheApp->ExitMainLoop(); }
@@ -101,8 +184,18 @@ bool MainWindow::on_erase_background(wxWindow* hwnd, wxDC& dc) {
 
 void MainWindow::on_idle() {}
 
-void run_main_window() {
+void browser_open_callback(int kind, void* context, const std::string& path) {
+    auto& window = *static_cast<MainWindow*>(context);
+    if (kind == BrowserView::open_selected_row) {
+        open_reporting_errors(window, window.browser_view.selected_path());
+    } else if (kind == BrowserView::open_chosen_file) {
+        open_reporting_errors(window, path);
+    }
+}
+
+void run_main_window(const std::string& requested_replay) {
     MainWindow main_window;
+    main_window.requested_replay = requested_replay;
     if (!main_window.create()) return;
     main_window.hwnd->Show();
     main_window.hwnd->Update();

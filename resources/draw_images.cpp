@@ -1,7 +1,8 @@
-// Draws Vantora's two pictures and writes them into the folder given as the only argument:
-//   105.bmp  the About picture, 320 x 234 pixels, 256 colours, uncompressed
-//   109.ico  the program's icon, 32 x 32 and 16 x 16 pixels, 256 colours
-// Both are drawn here, from nothing but this code, so the program owns every pixel.
+// Draws Vantora's pictures and writes them into the folder given as the only argument:
+//   105.bmp           the About picture, 320 x 234 pixels, 256 colours, uncompressed
+//   109.ico           the program's icon, 32 x 32 and 16 x 16 pixels, 256 colours
+//   icon-<N>.png      the same icon at N x N pixels (16, 32, 48, 128) for the desktop's icon theme
+// All are drawn here, from nothing but this code, so the program owns every pixel.
 
 #include <algorithm>
 #include <array>
@@ -211,6 +212,67 @@ std::string dib(const Picture& picture, const std::array<Rgb, 256>& palette, boo
     return out;
 }
 
+std::uint32_t crc32(std::string_view bytes) {
+    std::uint32_t crc = 0xFFFFFFFFu;
+    for (const char c : bytes) {
+        crc ^= static_cast<std::uint8_t>(c);
+        for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+    }
+    return ~crc;
+}
+
+void put32_big(std::string& out, std::uint32_t v) {
+    for (int shift = 24; shift >= 0; shift -= 8) out += static_cast<char>((v >> shift) & 0xFF);
+}
+
+void png_chunk(std::string& out, std::string_view type, const std::string& data) {
+    put32_big(out, static_cast<std::uint32_t>(data.size()));
+    const std::string typed = std::string(type) + data;
+    out += typed;
+    put32_big(out, crc32(typed));
+}
+
+// A true-colour PNG of the picture. The image data is a zlib stream of stored (uncompressed)
+// deflate blocks: an icon is small, and this needs no compressor.
+std::string png(const Picture& picture, const std::array<Rgb, 256>& palette) {
+    std::string rows;
+    for (int y = 0; y < picture.height(); ++y) {
+        rows += '\0';  // filter type: none
+        for (int x = 0; x < picture.width(); ++x) {
+            const Rgb& c = palette[picture.at(x, y)];
+            rows += static_cast<char>(c.r);
+            rows += static_cast<char>(c.g);
+            rows += static_cast<char>(c.b);
+        }
+    }
+    std::string zlib = {'\x78', '\x01'};
+    constexpr std::size_t max_block = 65535;
+    for (std::size_t at = 0; at < rows.size(); at += max_block) {
+        const std::size_t length = std::min(max_block, rows.size() - at);
+        const bool last = at + length >= rows.size();
+        zlib += static_cast<char>(last ? 1 : 0);
+        put16(zlib, static_cast<unsigned>(length));
+        put16(zlib, static_cast<unsigned>(~length & 0xFFFF));
+        zlib.append(rows, at, length);
+    }
+    std::uint32_t a = 1, b = 0;
+    for (const char c : rows) {
+        a = (a + static_cast<std::uint8_t>(c)) % 65521;
+        b = (b + a) % 65521;
+    }
+    put32_big(zlib, b << 16 | a);
+
+    std::string header;
+    put32_big(header, static_cast<std::uint32_t>(picture.width()));
+    put32_big(header, static_cast<std::uint32_t>(picture.height()));
+    header += std::string{'\x08', '\x02', '\0', '\0', '\0'};  // 8 bits per channel, RGB, no interlace
+    std::string out = "\x89PNG\r\n\x1A\n";
+    png_chunk(out, "IHDR", header);
+    png_chunk(out, "IDAT", zlib);
+    png_chunk(out, "IEND", "");
+    return out;
+}
+
 bool write(const std::string& path, const std::string& bytes) {
     std::ofstream file(path, std::ios::binary);
     file.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
@@ -255,7 +317,11 @@ int main(int argc, char** argv) {
     ico += large;
     ico += small;
 
-    if (!write(folder + "/105.bmp", bmp) || !write(folder + "/109.ico", ico)) {
+    bool written = write(folder + "/105.bmp", bmp) && write(folder + "/109.ico", ico);
+    for (const int size : {16, 32, 48, 128}) {
+        written = written && write(folder + "/icon-" + std::to_string(size) + ".png", png(draw_icon(size), palette));
+    }
+    if (!written) {
         std::fprintf(stderr, "draw_images: cannot write into %s\n", folder.c_str());
         return 1;
     }

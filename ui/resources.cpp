@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include <wx/choice.h>
 #include <wx/filesys.h>
 #include <wx/fs_mem.h>
 #include <wx/image.h>
@@ -58,8 +59,20 @@ bool load_resources() {
 wxWindow* load_dialog_template(int dialog_id, wxWindow* parent) {
     // Loading quietly: a missing template is a failed creation, not a message box.
     wxLogNull quiet;
-    return dynamic_cast<wxWindow*>(
-        wxXmlResource::Get()->LoadObject(parent, wxString::Format("%d", dialog_id), wxString()));
+    wxObject* loaded = wxXmlResource::Get()->LoadObject(parent, wxString::Format("%d", dialog_id), wxString());
+    auto* dialog = dynamic_cast<wxWindow*>(loaded);
+    if (dialog == nullptr) return nullptr;
+    // A drop-down list's height in a template is that of its open list; closed, the box has the
+    // toolkit's own height, which it does not take by itself.
+    for (wxWindow* child : dialog->GetChildren()) {
+        if (dynamic_cast<wxChoice*>(child) == nullptr) continue;
+        // The template's size is also the box's minimum, which the toolkit's height must not meet.
+        const int width = child->GetSize().x;
+        child->SetMinSize(wxDefaultSize);
+        child->InvalidateBestSize();
+        child->SetSize(wxSize(width, child->GetBestSize().y));
+    }
+    return dialog;
 }
 
 wxBitmap resource_bitmap(int id) {

@@ -1,13 +1,12 @@
 // SIGTERM and SIGINT close the main window as its close button does, so the program ends in its
 // usual order: inside one process, and for the program itself.
 
-#include <spawn.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
@@ -19,8 +18,6 @@
 #include "app/close_on_signals.h"
 #include "app/main_window.h"
 #include "tests/gui/gui_test_support.h"
-
-extern char** environ;
 
 namespace vantora {
 namespace {
@@ -107,34 +104,9 @@ TEST_P(ProgramSignalTest, EndsInItsUsualOrderWithStatusZero) {
     const std::filesystem::path temporary = home.path() / "tmp";
     std::filesystem::create_directories(temporary);
 
-    std::vector<std::string> variables{"XDG_CONFIG_HOME=" + (home.path() / "config").string(),
-                                       "TMPDIR=" + temporary.string()};
-    for (char** variable = environ; *variable != nullptr; ++variable) {
-        const std::string text = *variable;
-        if (!text.starts_with("XDG_CONFIG_HOME=") && !text.starts_with("TMPDIR=")) variables.push_back(text);
-    }
-    std::vector<char*> envp;
-    for (std::string& text : variables) envp.push_back(text.data());
-    envp.push_back(nullptr);
-    std::string program = VANTORA_PROGRAM;
-    char* argv[] = {program.data(), nullptr};
-
-    // The program starts with the signals' default actions, whatever this process does with them.
-    posix_spawnattr_t attributes;
-    posix_spawnattr_init(&attributes);
-    sigset_t defaults;
-    sigemptyset(&defaults);
-    sigaddset(&defaults, SIGTERM);
-    sigaddset(&defaults, SIGINT);
-    posix_spawnattr_setsigdefault(&attributes, &defaults);
-    sigset_t none;
-    sigemptyset(&none);
-    posix_spawnattr_setsigmask(&attributes, &none);
-    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
-    pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, program.c_str(), nullptr, &attributes, argv, envp.data());
-    posix_spawnattr_destroy(&attributes);
-    ASSERT_EQ(spawned, 0);
+    test::ProgramProcess program({}, {"XDG_CONFIG_HOME=" + (home.path() / "config").string(),
+                                      "TMPDIR=" + temporary.string()});
+    ASSERT_TRUE(program.started());
 
     // The report file is made after the handlers are in place: from then on a signal closes the window.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
@@ -142,18 +114,11 @@ TEST_P(ProgramSignalTest, EndsInItsUsualOrderWithStatusZero) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(report_files(temporary).size(), 1u);
-    ::kill(pid, GetParam().signal);
+    program.signal(GetParam().signal);
 
-    int status = 0;
-    pid_t ended = 0;
-    while ((ended = ::waitpid(pid, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    if (ended == 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, &status, 0);
-        FAIL() << "the program did not end";
-    }
+    const std::optional<int> ended = program.wait(std::chrono::seconds(30));
+    ASSERT_TRUE(ended) << "the program did not end";
+    const int status = *ended;
     ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
     EXPECT_TRUE(report_files(temporary).empty());

@@ -1,5 +1,10 @@
 #include "tests/gui/gui_test_support.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <thread>
 
 #include <gtest/gtest.h>
@@ -7,6 +12,8 @@
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
 #include <wx/utils.h>
+
+extern char** environ;
 
 namespace vantora::test {
 
@@ -76,6 +83,64 @@ DialogSeams failing_dialogs() {
     };
     seams.beep = [] {};
     return seams;
+}
+
+ProgramProcess::ProgramProcess(const std::vector<std::string>& args, const std::vector<std::string>& environment) {
+    std::vector<std::string> variables = environment;
+    for (char** variable = environ; *variable != nullptr; ++variable) {
+        const std::string text = *variable;
+        const std::string name = text.substr(0, text.find('=') + 1);
+        bool replaced = false;
+        for (const std::string& entry : environment) replaced = replaced || entry.starts_with(name);
+        if (!replaced) variables.push_back(text);
+    }
+    std::vector<char*> envp;
+    for (std::string& text : variables) envp.push_back(text.data());
+    envp.push_back(nullptr);
+    std::string program = VANTORA_PROGRAM;
+    std::vector<std::string> arguments = args;
+    std::vector<char*> argv{program.data()};
+    for (std::string& arg : arguments) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGTERM);
+    sigaddset(&defaults, SIGINT);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    sigset_t none;
+    sigemptyset(&none);
+    posix_spawnattr_setsigmask(&attributes, &none);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
+    if (posix_spawn(&pid_, program.c_str(), nullptr, &attributes, argv.data(), envp.data()) != 0) pid_ = 0;
+    posix_spawnattr_destroy(&attributes);
+}
+
+ProgramProcess::~ProgramProcess() {
+    if (pid_ > 0) wait(std::chrono::seconds(0));
+}
+
+void ProgramProcess::signal(int number) {
+    if (pid_ > 0) ::kill(pid_, number);
+}
+
+std::optional<int> ProgramProcess::wait(std::chrono::seconds timeout) {
+    if (pid_ <= 0) return std::nullopt;
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    int status = 0;
+    pid_t ended = 0;
+    while ((ended = ::waitpid(pid_, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    if (ended == 0) {
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, &status, 0);
+    }
+    pid_ = 0;
+    if (ended == 0) return std::nullopt;
+    return status;
 }
 
 }  // namespace vantora::test

@@ -3,7 +3,11 @@
 #include <chrono>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
+
+#include <sys/types.h>
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
@@ -67,5 +71,25 @@ private:
 
 // Dialogs that fail the running test when any of them is used.
 DialogSeams failing_dialogs();
+
+// The program itself, started in the background with `args`, in this process's environment with
+// the `environment` entries ("NAME=value") in place of its own, and with the default actions of
+// SIGTERM and SIGINT whatever this process does with them. Killed with the object if still running.
+class ProgramProcess {
+public:
+    ProgramProcess(const std::vector<std::string>& args, const std::vector<std::string>& environment);
+    ~ProgramProcess();
+    ProgramProcess(const ProgramProcess&) = delete;
+    ProgramProcess& operator=(const ProgramProcess&) = delete;
+
+    bool started() const { return pid_ > 0; }
+    void signal(int number);
+    // Waits until the program ends, at most `timeout`; its wait status, or nothing when it is still
+    // running then (it is killed).
+    std::optional<int> wait(std::chrono::seconds timeout);
+
+private:
+    pid_t pid_ = 0;
+};
 
 }  // namespace vantora::test

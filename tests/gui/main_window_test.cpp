@@ -123,7 +123,7 @@ void expect_grey(const wxImage& image, int x, int y, int level) {
     EXPECT_EQ(colour.Red(), colour.Blue()) << "at " << x << "," << y;
 }
 
-TEST(Program, StartsShowsTheAboutPageAndSavesEverySettingAtTheEnd) {
+TEST(Program, StartsWithItsPagesOnTheBrowserPageAndSavesEverySettingAtTheEnd) {
     test::TemporaryHome home;
     bool checked = false;
     {
@@ -144,15 +144,13 @@ TEST(Program, StartsShowsTheAboutPageAndSavesEverySettingAtTheEnd) {
             auto* notebook = dynamic_cast<wxNotebook*>(host->GetChildren().front());
             ASSERT_NE(notebook, nullptr);
             EXPECT_TRUE(test::pump_until([&] { return notebook->GetCurrentPage()->IsShownOnScreen(); }));
-            // The About page is the last tab; the page shown at start is the Browser page once
-            // there is one, else the first.
-            ASSERT_GE(notebook->GetPageCount(), 1u);
-            EXPECT_EQ(notebook->GetPageText(notebook->GetPageCount() - 1), "About");
-            int browser = -1;
+            // The pages in their order, and with nothing remembered the Browser page shown.
+            std::vector<std::string> labels;
             for (std::size_t i = 0; i < notebook->GetPageCount(); ++i) {
-                if (notebook->GetPageText(i) == "Browser") browser = static_cast<int>(i);
+                labels.push_back(notebook->GetPageText(i).utf8_string());
             }
-            EXPECT_EQ(notebook->GetSelection(), browser >= 0 ? browser : 0);
+            EXPECT_EQ(labels, (std::vector<std::string>{"Graph", "Statistics", "Actions", "Browser", "About"}));
+            EXPECT_EQ(notebook->GetPageText(notebook->GetSelection()), "Browser");
             // Nothing is written while the program runs.
             EXPECT_FALSE(std::filesystem::exists(home.settings_store()));
             checked = true;
@@ -189,6 +187,8 @@ protected:
 };
 
 TEST_F(MainWindowTest, TheTabHostSitsEightPixelsInsideOnTheGradient) {
+    // A black page, which no part of the gradient is.
+    ASSERT_TRUE(window_.tab_host.select_page(window_.about_view.hwnd));
     for (const wxSize size : {wxSize(640, 401), wxSize(500, 300)}) {
         SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
         resize_client(size.x, size.y);

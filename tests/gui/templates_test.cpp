@@ -146,9 +146,10 @@ TEST_P(TemplatesTest, EveryControlAsDescribed) {
                                 ? wxSize(320, 234)
                                 : dialog->ConvertDialogToPixels(wxSize(control.width, control.height));
         EXPECT_EQ(window->GetSize().x, size.x);
-        // A drop-down list's height is that of its open list; the toolkit sizes the closed box itself.
-        if (control.kind != Kind::drop_down) {
-            EXPECT_EQ(window->GetSize().y, size.y);
+        // A drop-down list's height is that of its open list; closed, the box has the toolkit's height.
+        EXPECT_EQ(window->GetSize().y, control.kind == Kind::drop_down ? window->GetBestSize().y : size.y);
+        if (control.kind == Kind::drop_down) {
+            EXPECT_LT(window->GetSize().y, size.y);
         }
     }
 }

@@ -1,0 +1,65 @@
+cmake_minimum_required(VERSION 3.25)
+# Installs the build at BUILD_DIR into PREFIX (emptied first) and checks that a desktop finds the
+# programs, the applications-menu entry, the replay file type and the icon.
+file(REMOVE_RECURSE ${PREFIX})
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+  RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "install failed: ${errors}")
+endif()
+
+foreach(program vantora vantora-cli)
+  if(NOT EXISTS ${PREFIX}/bin/${program})
+    message(SEND_ERROR "bin/${program} is not installed")
+  endif()
+endforeach()
+# The installed program answers without a display.
+execute_process(COMMAND env -u DISPLAY -u WAYLAND_DISPLAY ${PREFIX}/bin/vantora --version
+  RESULT_VARIABLE status OUTPUT_VARIABLE version)
+if(NOT status EQUAL 0 OR NOT version STREQUAL "Vantora v1.01a\n")
+  message(SEND_ERROR "the installed vantora --version gave ${status}: ${version}")
+endif()
+
+file(STRINGS ${PREFIX}/share/applications/vantora.desktop lines)
+foreach(line "[Desktop Entry]" "Type=Application" "Name=Vantora" "Exec=vantora %f" "Icon=vantora"
+    "MimeType=application/x-starcraft-replay;")
+  if(NOT line IN_LIST lines)
+    message(SEND_ERROR "the desktop entry has no line \"${line}\"")
+  endif()
+endforeach()
+
+# The file type: the package file, and the database that the system's tool builds from it.
+file(READ ${PREFIX}/share/mime/packages/vantora.xml xml)
+string(FIND "${xml}" "<mime-type type=\"application/x-starcraft-replay\">" type_at)
+string(FIND "${xml}" "<glob pattern=\"*.rep\"/>" glob_at)
+if(type_at EQUAL -1 OR glob_at EQUAL -1)
+  message(SEND_ERROR "vantora.xml gives *.rep no type of its own:\n${xml}")
+endif()
+find_program(update_mime update-mime-database)
+if(update_mime)
+  execute_process(COMMAND ${update_mime} ${PREFIX}/share/mime RESULT_VARIABLE status OUTPUT_QUIET ERROR_QUIET)
+  file(STRINGS ${PREFIX}/share/mime/globs2 globs)
+  if(NOT status EQUAL 0 OR NOT "50:application/x-starcraft-replay:*.rep" IN_LIST globs)
+    message(SEND_ERROR "the file type database built from vantora.xml has no *.rep: ${globs}")
+  endif()
+endif()
+
+# The icon in each size: a PNG whose header gives that size.
+foreach(size 16 32 48 128)
+  set(icon ${PREFIX}/share/icons/hicolor/${size}x${size}/apps/vantora.png)
+  if(NOT EXISTS ${icon})
+    message(SEND_ERROR "no ${size}x${size} icon")
+    continue()
+  endif()
+  file(READ ${icon} head LIMIT 24 HEX)
+  math(EXPR hex_size "${size}" OUTPUT_FORMAT HEXADECIMAL)
+  string(SUBSTRING ${hex_size} 2 -1 digits)
+  string(LENGTH ${digits} length)
+  while(length LESS 8)
+    string(PREPEND digits 0)
+    string(LENGTH ${digits} length)
+  endwhile()
+  if(NOT head STREQUAL "89504e470d0a1a0a0000000d49484452${digits}${digits}")
+    message(SEND_ERROR "the ${size}x${size} icon is not a PNG of that size: ${head}")
+  endif()
+endforeach()
