@@ -381,23 +381,6 @@ TEST_F(ActionsViewFixtureTest, AnotherPlayerStartsAtTheTopWithNothingSelected) {
     EXPECT_EQ(list->GetTopItem(), 0);
 }
 
-struct Ink {
-    int red = 0;   // pixels where red clearly leads
-    int dark = 0;  // dark grey to black pixels
-};
-
-Ink ink_in(const wxImage& image, const wxRect& area) {
-    Ink ink;
-    for (int y = area.y; y < area.GetBottom(); ++y) {
-        for (int x = area.x; x < area.GetRight(); ++x) {
-            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
-            if (r > 150 && g < 90 && b < 90) ++ink.red;
-            if (r < 90 && g < 90 && b < 90) ++ink.dark;
-        }
-    }
-    return ink;
-}
-
 TEST_F(ActionsViewFixtureTest, AnInvalidatedRowIsRedInEveryColumnAndAnEffectiveOneBlack) {
     ModelListCtrl* list = page_->action_list.get();
     const std::vector<const Action*> actions = std::as_const(replay_).player_actions(0);
@@ -415,7 +398,7 @@ TEST_F(ActionsViewFixtureTest, AnInvalidatedRowIsRedInEveryColumnAndAnEffectiveO
             ASSERT_TRUE(list->GetSubItemRect(row, column, cell));
             // The cell's area in the list's client coordinates, less the border between cells.
             cell.Deflate(1);
-            const Ink ink = ink_in(image, cell.Intersect(wxRect(image.GetSize())));
+            const test::Ink ink = test::ink_in(image, cell.Intersect(wxRect(image.GetSize())));
             if (red) {
                 EXPECT_GT(ink.red, 3);
                 EXPECT_EQ(ink.dark, 0);

@@ -34,6 +34,18 @@ bool pump_until(const std::function<bool()>& done, std::chrono::seconds timeout)
     return true;
 }
 
+Ink ink_in(const wxImage& image, const wxRect& area) {
+    Ink ink;
+    for (int y = area.y; y < area.GetBottom(); ++y) {
+        for (int x = area.x; x < area.GetRight(); ++x) {
+            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
+            if (r > 150 && g < 90 && b < 90) ++ink.red;
+            if (r < 90 && g < 90 && b < 90) ++ink.dark;
+        }
+    }
+    return ink;
+}
+
 wxBitmap capture(wxWindow* window) {
     window->Update();
     const wxSize size = window->GetClientSize();

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
 #include <wx/frame.h>
+#include <wx/image.h>
 #include <wx/window.h>
 
 #include "ui/dialog_seams.h"
@@ -27,6 +28,13 @@ bool pump_until(const std::function<bool()>& done, std::chrono::seconds timeout 
 
 // The pixels of `window`'s client area as they are on the screen.
 wxBitmap capture(wxWindow* window);
+
+// The text ink in an area of a picture: how many pixels are clearly red, and how many dark.
+struct Ink {
+    int red = 0;
+    int dark = 0;
+};
+Ink ink_in(const wxImage& image, const wxRect& area);
 
 // A fixture whose tests put their windows in a shown frame at the top left of the screen (so that
 // what they paint can be captured); the frame, with whatever is left in it, goes after each test.

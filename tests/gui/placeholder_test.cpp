@@ -50,23 +50,6 @@ public:
     std::optional<std::uint32_t> colour(std::size_t row) const override { return colours[row]; }
 };
 
-struct Ink {
-    int red = 0;    // pixels where red clearly leads
-    int dark = 0;   // dark grey to black pixels
-};
-
-Ink ink_in(const wxImage& image, const wxRect& area) {
-    Ink ink;
-    for (int y = area.y; y < area.GetBottom(); ++y) {
-        for (int x = area.x; x < area.GetRight(); ++x) {
-            const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
-            if (r > 150 && g < 90 && b < 90) ++ink.red;
-            if (r < 90 && g < 90 && b < 90) ++ink.dark;
-        }
-    }
-    return ink;
-}
-
 TEST_F(PlaceholderTest, EachRowIsPaintedInItsOwnColour) {
     wxWindow* dialog = load_dialog_template(110, frame_);
     ASSERT_NE(dialog, nullptr);
@@ -88,7 +71,7 @@ TEST_F(PlaceholderTest, EachRowIsPaintedInItsOwnColour) {
         SCOPED_TRACE(row);
         wxRect area;
         ASSERT_TRUE(list->GetItemRect(row, area));
-        const Ink ink = ink_in(image, wxRect(area.x, area.y, 200, area.height)
+        const test::Ink ink = test::ink_in(image, wxRect(area.x, area.y, 200, area.height)
                                           .Intersect(wxRect(image.GetSize())));
         if (rows.colours[row] == 255) {
             EXPECT_GT(ink.red, 20);
@@ -105,7 +88,7 @@ TEST_F(PlaceholderTest, EachRowIsPaintedInItsOwnColour) {
     const wxImage changed = test::capture(list).ConvertToImage();
     wxRect first;
     ASSERT_TRUE(list->GetItemRect(0, first));
-    EXPECT_EQ(ink_in(changed, wxRect(first.x, first.y, 200, first.height)
+    EXPECT_EQ(test::ink_in(changed, wxRect(first.x, first.y, 200, first.height)
                                   .Intersect(wxRect(changed.GetSize())))
                   .red,
               0);
