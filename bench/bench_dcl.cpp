@@ -4,9 +4,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
+#include "bench/corpus.h"
 #include "platform/dcl_decompress.h"
 #include "tests/platform/corpus_chunks.h"
 
@@ -14,11 +14,7 @@ namespace {
 
 const std::vector<vantora::test::CorpusChunk>& corpus()
 {
-    static const auto chunks = [] {
-        const std::filesystem::path folder = std::filesystem::path(VANTORA_REPLAYS_DIR) / "legacy";
-        return std::filesystem::is_directory(folder) ? vantora::test::corpus_chunks(folder)
-                                                     : std::vector<vantora::test::CorpusChunk>{};
-    }();
+    static const auto chunks = vantora::bench::walk_corpus("legacy", vantora::test::corpus_chunks);
     return chunks;
 }
 

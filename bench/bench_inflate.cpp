@@ -4,11 +4,11 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdint>
-#include <filesystem>
 #include <vector>
 
 #include <zlib.h>
 
+#include "bench/corpus.h"
 #include "platform/zlib_inflate.h"
 #include "tests/platform/zlib_corpus_chunks.h"
 
@@ -16,11 +16,7 @@ namespace {
 
 const std::vector<vantora::test::ZlibChunk>& corpus()
 {
-    static const auto chunks = [] {
-        const std::filesystem::path folder = std::filesystem::path(VANTORA_REPLAYS_DIR) / "modern";
-        return std::filesystem::is_directory(folder) ? vantora::test::zlib_corpus_chunks(folder)
-                                                     : std::vector<vantora::test::ZlibChunk>{};
-    }();
+    static const auto chunks = vantora::bench::walk_corpus("modern", vantora::test::zlib_corpus_chunks);
     return chunks;
 }
 

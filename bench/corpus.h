@@ -1,7 +1,8 @@
 #pragma once
 
-// The classic and the newer replays, read once into memory, and a stream over bytes in memory,
-// shared by the benchmarks so that the figures they are compared by come from the same inputs.
+// The classic and the newer replays, read once into memory, the folders they are found in, and a
+// stream over bytes in memory, shared by the benchmarks so that the figures they are compared by
+// come from the same inputs.
 
 #include <algorithm>
 #include <filesystem>
@@ -14,17 +15,35 @@
 
 namespace vantora::bench {
 
-// The file bytes of every replay of one folder of the corpus, in path order; empty without it.
-inline std::vector<std::string> corpus_files(const char* name)
+inline std::filesystem::path corpus_folder(const char* name)
+{
+    return std::filesystem::path(VANTORA_REPLAYS_DIR) / name;
+}
+
+// The files of one folder of the corpus, in path order; none without it.
+inline std::vector<std::filesystem::path> corpus_paths(const char* name)
 {
     std::vector<std::filesystem::path> paths;
     std::error_code error;
-    const std::filesystem::path folder = std::filesystem::path(VANTORA_REPLAYS_DIR) / name;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error))
+    for (const auto& entry : std::filesystem::directory_iterator(corpus_folder(name), error))
         paths.push_back(entry.path());
     std::sort(paths.begin(), paths.end());
+    return paths;
+}
+
+// What `walk` finds in one folder of the corpus; nothing without the folder.
+template <typename Walk>
+auto walk_corpus(const char* name, Walk walk)
+{
+    const std::filesystem::path folder = corpus_folder(name);
+    return std::filesystem::is_directory(folder) ? walk(folder) : decltype(walk(folder)){};
+}
+
+// The file bytes of every replay of one folder of the corpus, in path order; empty without it.
+inline std::vector<std::string> corpus_files(const char* name)
+{
     std::vector<std::string> bytes;
-    for (const auto& path : paths) {
+    for (const auto& path : corpus_paths(name)) {
         std::ifstream in(path, std::ios::binary);
         bytes.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
