@@ -13,19 +13,19 @@
 #include <optional>
 #include <string>
 
-#include <wx/app.h>
-#include <wx/frame.h>
-
 #include "analysis/reason_statistics.h"
 #include "bench/corpus.h"
+#include "bench/gui/gui_bench.h"
 #include "replay/replay.h"
 #include "ui/model_list.h"
 #include "views/actions_view.h"
 
 namespace {
 
+using vantora::bench::bench_frame;
 using vantora::bench::legacy_files;
 using vantora::bench::MemoryBuffer;
+using vantora::bench::pump_events;
 
 struct Busiest {
     std::size_t file = 0;
@@ -68,21 +68,12 @@ const std::optional<Busiest>& busiest()
     return found;
 }
 
-void pump()
-{
-    for (int round = 0; round < 5; ++round) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-    }
-}
-
 // A shown 1280 x 800 frame holding the page, updated from the busiest replay.
 class PageOnScreen {
 public:
     explicit PageOnScreen(const Busiest& busiest)
     {
-        frame_ = new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxDefaultSize);
-        frame_->SetClientSize(1280, 800);
+        frame_ = bench_frame(1280, 800);
         page.create(frame_);
         frame_->Show();
         load(replay, legacy_files()[busiest.file]);
@@ -94,12 +85,12 @@ public:
             else
                 other_item = static_cast<int>(i);
         }
-        pump();
+        pump_events(5);
     }
     ~PageOnScreen()
     {
         frame_->Destroy();
-        pump();
+        pump_events(5);
     }
     PageOnScreen(const PageOnScreen&) = delete;
     PageOnScreen& operator=(const PageOnScreen&) = delete;
@@ -202,7 +193,7 @@ void BM_ActionsListPaint(benchmark::State& state)
     const vantora::ListModel* rows = list->model();
     CountingModel counting(*rows);
     list->set_model(&counting);
-    pump();
+    pump_events(5);
     counting.cells = 0;
     for (auto _ : state) {
         list->Refresh();

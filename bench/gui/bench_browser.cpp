@@ -16,6 +16,7 @@
 #include <wx/frame.h>
 
 #include "app/browser_view.h"
+#include "bench/corpus.h"
 #include "store/catalog_order.h"
 #include "store/list_replay_files.h"
 #include "store/settings.h"
@@ -29,7 +30,7 @@ using vantora::CatalogEntry;
 
 constexpr int catalogue_size = 20000;
 
-const std::string classic_folder = (fs::path(VANTORA_REPLAYS_DIR) / "legacy").string();
+const std::string classic_folder = vantora::bench::corpus_folder("legacy").string();
 
 unsigned all_cores() { return std::max(1u, std::thread::hardware_concurrency()); }
 

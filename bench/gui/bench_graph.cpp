@@ -6,12 +6,11 @@
 #include <memory>
 
 #include <benchmark/benchmark.h>
-#include <wx/app.h>
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
-#include <wx/frame.h>
 
+#include "bench/gui/gui_bench.h"
 #include "views/time_graph_control.h"
 
 namespace vantora {
@@ -19,13 +18,6 @@ namespace {
 
 constexpr int width = 1280;
 constexpr int height = 720;
-
-void pump() {
-    for (int round = 0; round < 5; ++round) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-    }
-}
 
 // Waits until the display has done the drawing asked of it so far: reading a pixel back from the
 // window is a round trip that follows every earlier request.
@@ -39,17 +31,16 @@ void finish_drawing(wxWindow* window) {
 // A frame with the plot over its client area, shown.
 class PlotWindow {
 public:
-    PlotWindow() : frame_(new wxFrame(nullptr, wxID_ANY, "bench", wxPoint(0, 0), wxDefaultSize)) {
-        frame_->SetClientSize(width, height);
+    PlotWindow() : frame_(bench::bench_frame(width, height)) {
         frame_->Show();
         plot.create(frame_);
         plot.hwnd->SetSize(0, 0, width, height);
         plot.hwnd->Show();
-        pump();
+        bench::pump_events(5);
     }
     ~PlotWindow() {
         frame_->Destroy();
-        pump();
+        bench::pump_events(5);
     }
     PlotWindow(const PlotWindow&) = delete;
     PlotWindow& operator=(const PlotWindow&) = delete;

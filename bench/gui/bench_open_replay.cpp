@@ -8,21 +8,20 @@
 //                             idle event (for information)
 //   BM_ReportLoad             the web view's load of that replay's report file (for information)
 
-#include <algorithm>
 #include <chrono>
-#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <wx/app.h>
 #include <wx/webview.h>
 
 #include "app/main_window.h"
+#include "bench/corpus.h"
+#include "bench/gui/gui_bench.h"
 #include "replay/replay.h"
 #include "store/settings.h"
 #include "views/statistics_report.h"
@@ -30,20 +29,14 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+using vantora::bench::pump_events;
 
 // The classic replay with the most actions; empty without the corpus.
 const std::string& busiest_replay() {
     static const std::string path = [] {
-        std::vector<std::filesystem::path> paths;
-        std::error_code error;
-        const std::filesystem::path folder = std::filesystem::path(VANTORA_REPLAYS_DIR) / "legacy";
-        for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-            if (entry.path().extension() == ".rep") paths.push_back(entry.path());
-        }
-        std::sort(paths.begin(), paths.end());
         std::string busiest;
         std::size_t most = 0;
-        for (const auto& candidate : paths) {
+        for (const auto& candidate : vantora::bench::corpus_paths("legacy")) {
             std::ifstream stream(candidate, std::ios::binary);
             vantora::Replay replay;
             try {
@@ -61,11 +54,11 @@ const std::string& busiest_replay() {
     return path;
 }
 
-void pump_events() {
-    for (int round = 0; round < 3; ++round) {
-        wxTheApp->ProcessPendingEvents();
-        wxTheApp->Yield(true);
-    }
+// Whether the corpus gives a replay to open; the benchmark is skipped without one.
+bool have_replay(benchmark::State& state) {
+    if (!busiest_replay().empty()) return true;
+    state.SkipWithError("no classic replays");
+    return false;
 }
 
 bool pump_until(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(20)) {
@@ -86,11 +79,11 @@ public:
         vantora::settings.recent_file.clear();
         window.create();
         window.hwnd->Show();
-        pump_events();
+        pump_events(3);
     }
     ~ShownWindow() {
         window.hwnd->Destroy();
-        pump_events();
+        pump_events(3);
         vantora::settings.recent_file = saved_;
     }
     vantora::MainWindow window;
@@ -100,28 +93,22 @@ private:
 };
 
 void BM_OpenReplayInWindow(benchmark::State& state) {
+    if (!have_replay(state)) return;
     const std::string& path = busiest_replay();
-    if (path.empty()) {
-        state.SkipWithError("no classic replays");
-        return;
-    }
     ShownWindow shown;
     for (auto _ : state) {
         shown.window.open_replay(path);
         state.PauseTiming();
         // The web view's loads and the pages' painting are not part of the open.
-        pump_events();
+        pump_events(3);
         state.ResumeTiming();
     }
     state.counters["actions"] = static_cast<double>(shown.window.replay.actions.size());
 }
 
 void BM_LoadAndAnalyse(benchmark::State& state) {
+    if (!have_replay(state)) return;
     const std::string& path = busiest_replay();
-    if (path.empty()) {
-        state.SkipWithError("no classic replays");
-        return;
-    }
     for (auto _ : state) {
         std::ifstream stream(path, std::ios::binary);
         vantora::Replay replay;
@@ -133,11 +120,8 @@ void BM_LoadAndAnalyse(benchmark::State& state) {
 }
 
 void BM_StartToFirstIdle(benchmark::State& state) {
+    if (!have_replay(state)) return;
     const std::string& path = busiest_replay();
-    if (path.empty()) {
-        state.SkipWithError("no classic replays");
-        return;
-    }
     const std::string saved = vantora::settings.recent_file;
     for (auto _ : state) {
         vantora::settings.recent_file = path;
@@ -157,7 +141,7 @@ void BM_StartToFirstIdle(benchmark::State& state) {
             window.hwnd->Update();
             wxTheApp->MainLoop();
             window.hwnd->Destroy();
-            pump_events();
+            pump_events(3);
         }
         state.SetIterationTime(std::chrono::duration<double>(idle.value_or(Clock::now()) - start).count());
     }
@@ -165,11 +149,8 @@ void BM_StartToFirstIdle(benchmark::State& state) {
 }
 
 void BM_ReportLoad(benchmark::State& state) {
+    if (!have_replay(state)) return;
     const std::string& path = busiest_replay();
-    if (path.empty()) {
-        state.SkipWithError("no classic replays");
-        return;
-    }
     ShownWindow shown;
     vantora::MainWindow& window = shown.window;
     window.open_replay(path);
