@@ -112,9 +112,7 @@ void ActionsView::on_command(wxWindow*, int id, wxWindow*, int code) {
     if (selection == wxNOT_FOUND) return;
     const auto* data = dynamic_cast<const SlotData*>(player_combo->GetClientObject(static_cast<unsigned>(selection)));
     if (data == nullptr) return;
-    fill_action_list(data->slot);
-    fill_reason_list(data->slot);
-    fill_command_list(data->slot);
+    show_player(data->slot);
 }
 
 void ActionsView::update(const Replay& replay) {
@@ -136,9 +134,7 @@ void ActionsView::fill_player_combo(std::span<const PlayerChoice> choices) {
     }
     // Unlike a pick by the user, this selection sends no change event.
     player_combo->SetSelection(0);
-    fill_action_list(choices.front().slot);
-    fill_reason_list(choices.front().slot);
-    fill_command_list(choices.front().slot);
+    show_player(choices.front().slot);
 }
 
 void ActionsView::fill_action_list(int player) {
@@ -154,6 +150,12 @@ void ActionsView::fill_reason_list(int player) {
 void ActionsView::fill_command_list(int player) {
     command_rows.rows = command_table(actions.actions(), player, game_version);
     show_rows(command_list.get());
+}
+
+void ActionsView::show_player(int player) {
+    fill_action_list(player);
+    fill_reason_list(player);
+    fill_command_list(player);
 }
 
 void ActionsView::empty_lists() {

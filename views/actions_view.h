@@ -84,6 +84,8 @@ public:
     int game_version = 111;
 
 private:
+    // The three lists show one player.
+    void show_player(int player);
     void empty_lists();
 
     // The rows of the three lists; the action rows point into `actions`.

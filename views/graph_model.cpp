@@ -41,34 +41,39 @@ PlotLayout layout_plot(int width, int height, const PlotGeometry& geometry, cons
 
 namespace {
 
-double grid_value(double min, double max, int index, int count) { return min + (max - min) * index / (count - 1); }
+// `count` lines at even values from `min` to `max`, each made by `line` from its value; none
+// when fewer than 2.
+template <typename MakeLine>
+std::vector<GridLine> grid_lines(int count, double min, double max, MakeLine line) {
+    std::vector<GridLine> lines;
+    if (count < 2) return lines;
+    lines.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) lines.push_back(line(min + (max - min) * i / (count - 1)));
+    return lines;
+}
 
 }  // namespace
 
 std::vector<GridLine> horizontal_grid_lines(const PlotLayout& layout) {
-    std::vector<GridLine> lines;
-    if (layout.horizontal_lines < 2) return lines;
     const PlotRange& range = layout.rect.range;
     const PlotTransform& t = layout.transform;
-    for (int i = 0; i < layout.horizontal_lines; ++i) {
-        const double v = grid_value(range.y_min, range.y_max, i, layout.horizontal_lines);
+    const int left = to_pixel(t.pixel_x(range.x_min));
+    const int right = to_pixel(t.pixel_x(range.x_max));
+    return grid_lines(layout.horizontal_lines, range.y_min, range.y_max, [&](double v) {
         const int y = to_pixel(t.pixel_y(v));
-        lines.push_back({v, {to_pixel(t.pixel_x(range.x_min)), y}, {to_pixel(t.pixel_x(range.x_max)), y}});
-    }
-    return lines;
+        return GridLine{v, {left, y}, {right, y}};
+    });
 }
 
 std::vector<GridLine> vertical_grid_lines(const PlotLayout& layout) {
-    std::vector<GridLine> lines;
-    if (layout.vertical_lines < 2) return lines;
     const PlotRange& range = layout.rect.range;
     const PlotTransform& t = layout.transform;
-    for (int i = 0; i < layout.vertical_lines; ++i) {
-        const double v = grid_value(range.x_min, range.x_max, i, layout.vertical_lines);
+    const int bottom = to_pixel(t.pixel_y(range.y_min));
+    const int top = to_pixel(t.pixel_y(range.y_max));
+    return grid_lines(layout.vertical_lines, range.x_min, range.x_max, [&](double v) {
         const int x = to_pixel(t.pixel_x(v));
-        lines.push_back({v, {x, to_pixel(t.pixel_y(range.y_min))}, {x, to_pixel(t.pixel_y(range.y_max))}});
-    }
-    return lines;
+        return GridLine{v, {x, bottom}, {x, top}};
+    });
 }
 
 Pixel y_label_position(const PlotLayout& layout, const GridLine& line, int text_width, int text_height) {
@@ -164,7 +169,5 @@ CurveSelection select_curves(const GameSummary& summary, std::span<const int> pl
     selection.range.y_max = peak == 0 ? 100 : peak;
     return selection;
 }
-
-std::string player_label(const Replay& replay, int slot) { return replay.player_name(slot); }
 
 }  // namespace vantora

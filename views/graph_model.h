@@ -155,8 +155,4 @@ struct CurveSelection {
 CurveSelection select_curves(const GameSummary& summary, std::span<const int> players,
                              const std::vector<bool>& ticked, bool show_apm, bool show_eapm);
 
-// The name of a player slot as the Players dialog shows it (the program's bytes, UTF-8 where the
-// replay has characters beyond ASCII).
-std::string player_label(const Replay& replay, int slot);
-
 }  // namespace vantora

@@ -6,7 +6,6 @@
 #include "store/settings.h"
 #include "ui/display_text.h"
 #include "ui/model_list.h"
-#include "views/graph_model.h"
 
 namespace vantora {
 
@@ -38,7 +37,7 @@ void PlayersDialog::update(const Replay& replay) {
         wxCheckBox* box = boxes[row];
         if (box == nullptr) continue;
         box->Show();
-        box->SetLabel(display_text(player_label(replay, players[row])));
+        box->SetLabel(display_text(replay.player_name(players[row])));
         box->SetValue(true);
         last_shown = box;
     }

@@ -244,8 +244,8 @@ TEST(GraphCurves, TwoSeriesPerPlayerInThePlayersColour) {
 
 TEST(GraphCurves, NamesLoseTheirColourCodes) {
     const Replay replay = three_player_replay();
-    EXPECT_EQ(player_label(replay, 0), "Ann");
-    EXPECT_EQ(player_label(replay, 1), "Bo");
+    EXPECT_EQ(replay.player_name(0), "Ann");
+    EXPECT_EQ(replay.player_name(1), "Bo");
 }
 
 TEST(GraphCurves, TheYRangeEndsAtThePeakOfTheShownCurves) {
