@@ -8,6 +8,9 @@ struct libdeflate_decompressor;
 
 namespace vantora {
 
+// The first byte of a zlib stream of the deflate method with a 32K window.
+inline constexpr std::uint8_t zlib_first_byte = 0x78;
+
 // Decodes zlib streams whose decoded size is known beforehand, one whole buffer at a time. Holds
 // the decoder's tables, so one object serves every chunk of a load; it is not for two threads at
 // once.

@@ -79,6 +79,12 @@ std::string move(const std::string& name, const ByteReader& p, std::size_t queue
     return name + " @ " + point(p) + shift_suffix(p.u8(queued_at));
 }
 
+// An Attack is worded by its order; the queued flag follows the order byte.
+std::string attack(const ByteReader& p, std::size_t order_at)
+{
+    return text(order_names[p.u8(order_at)]) + " @ " + point(p) + shift_suffix(p.u8(order_at + 1));
+}
+
 }  // namespace
 
 std::string describe_action(const Action& action, int game_version)
@@ -119,11 +125,11 @@ std::string describe_action(const Action& action, int game_version)
         break;
     case 0x15:
         if (p.size() >= 10)
-            return text(order_names[p.u8(8)]) + " @ " + point(p) + shift_suffix(p.u8(9));
+            return attack(p, 8);
         break;
     case 0x61:
         if (p.size() >= 12)
-            return text(order_names[p.u8(10)]) + " @ " + point(p) + shift_suffix(p.u8(11));
+            return attack(p, 10);
         break;
     case 0x1F:
     case 0x23:

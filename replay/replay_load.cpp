@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "platform/dcl_decompress.h"
+#include "platform/zlib_inflate.h"
 #include "replay/byte_reader.h"
 #include "replay/replay.h"
 #include "replay/replay_input.h"
@@ -20,8 +21,6 @@ constexpr std::uint32_t max_compressed_chunk = 8192;
 constexpr std::size_t id_section_size = 16;
 constexpr std::size_t id_at = 12;
 constexpr std::string_view id_1_21 = "seRS";
-// In files of 1.18 and later the header's only chunk is a zlib stream, which starts with this byte.
-constexpr std::uint8_t zlib_first_byte = 0x78;
 
 // The fields of the newer format's sections inside the two prefixes.
 constexpr std::size_t header_checksum_at = 16;
@@ -43,6 +42,16 @@ bool is_small_section(const ByteReader& fields, std::size_t at)
 {
     return fields.u32(at + 4) == 1 && fields.u32(at + 8) == 4 &&
            fields.u32(at) == SectionReader::checksum(fields.rest(at + 12).first(4));
+}
+
+// A command size too large for the machine is a message of its own, not a crash.
+void allocate_commands(Replay& replay, std::uint32_t size)
+{
+    try {
+        replay.command_data = ByteBuffer::zeroed(size);
+    } catch (const std::bad_alloc&) {
+        throw Replay::E(Replay::E::out_of_memory);
+    }
 }
 
 // The classic layout: a 28-byte prefix whose last field is the packed header's length; the packed
@@ -69,11 +78,7 @@ void load_classic(Replay& replay, ReplayInput& input)
     const std::uint32_t size = replay.command_size();
     if (size == 0)
         return;  // a header without commands: not an error, but nothing is loaded
-    try {
-        replay.command_data = ByteBuffer::zeroed(size);
-    } catch (const std::bad_alloc&) {
-        throw Replay::E(Replay::E::out_of_memory);
-    }
+    allocate_commands(replay, size);
 
     // Each load has its own chunk buffer, so that loads on several threads never share one.
     std::array<std::uint8_t, max_compressed_chunk> chunk;
@@ -146,11 +151,7 @@ void load_sections(Replay& replay, ReplayInput& input)
         return;  // a header without commands, as in classic files
     if (replay.chunk_count() != SectionReader::chunk_count(size))
         throw Replay::E(Replay::E::corrupted);
-    try {
-        replay.command_data = ByteBuffer::zeroed(size);
-    } catch (const std::bad_alloc&) {
-        throw Replay::E(Replay::E::out_of_memory);
-    }
+    allocate_commands(replay, size);
     sections.read_chunks(input, replay.command_data.span(), replay.chunk_count(), replay.first_chunk_length());
     if (SectionReader::checksum(replay.command_data.span()) != command_fields.u32(command_checksum_at))
         throw Replay::E(Replay::E::corrupted);

@@ -6,11 +6,6 @@
 #include "platform/dcl_decompress.h"
 
 namespace vantora {
-namespace {
-
-constexpr std::uint8_t zlib_first_byte = 0x78;
-
-}  // namespace
 
 std::uint64_t SectionReader::chunk_count(std::uint64_t decoded_size)
 {

@@ -4,46 +4,15 @@
 
 #include <cmath>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <vector>
+
+#include "tests/analysis/action_list.h"
 
 namespace vantora {
 namespace {
 
-// Actions whose parameter bytes live in the list itself.
-class Actions {
-public:
-    Actions& add(std::uint8_t opcode, std::vector<std::uint8_t> params = {}, std::uint8_t reason = 0, int slot = 0,
-                 std::uint8_t building_selected = 0)
-    {
-        const auto& bytes = storage_.emplace_back(std::move(params));
-        Action action;
-        action.opcode = opcode;
-        action.param_length = static_cast<std::uint8_t>(bytes.size());
-        action.params = bytes;
-        action.reason = reason;
-        action.slot = static_cast<std::uint8_t>(slot);
-        action.building_selected = building_selected;
-        list_.push_back(action);
-        return *this;
-    }
-    Actions& attack(std::uint8_t order, std::uint8_t reason = 0)
-    {
-        return add(0x15, {1, 0, 2, 0, 0, 0, 0, 0, order, 0}, reason);
-    }
-    Actions& times(int count, std::uint8_t opcode, std::uint8_t reason = 0)
-    {
-        for (int i = 0; i < count; ++i)
-            add(opcode, {0}, reason);
-        return *this;
-    }
-    const std::vector<Action>& list() const { return list_; }
-
-private:
-    std::deque<std::vector<std::uint8_t>> storage_;  // stable addresses for the spans
-    std::vector<Action> list_;
-};
+using test::Actions;
 
 constexpr std::uint8_t move = 0x14;
 constexpr std::uint8_t stop = 0x1A;

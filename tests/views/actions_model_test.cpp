@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -14,6 +13,7 @@
 #include "replay/describe_action.h"
 #include "replay/names.h"
 #include "replay/replay.h"
+#include "tests/analysis/action_list.h"
 #include "tests/analysis/command_builder.h"
 #include "tests/support/replay_builder.h"
 
@@ -24,34 +24,7 @@ constexpr std::uint8_t move = 0x14;
 constexpr std::uint8_t stop = 0x1A;
 constexpr std::uint8_t hold = 0x2B;
 
-// Actions whose parameter bytes live beside them rather than in a command section.
-class Actions {
-public:
-    Actions& add(std::uint8_t opcode, std::uint8_t reason, int slot = 0, std::vector<std::uint8_t> params = {0})
-    {
-        const auto& bytes = storage_.emplace_back(std::move(params));
-        Action action;
-        action.opcode = opcode;
-        action.param_length = static_cast<std::uint8_t>(bytes.size());
-        action.params = bytes;
-        action.reason = reason;
-        action.slot = static_cast<std::uint8_t>(slot);
-        list_.push_back(action);
-        return *this;
-    }
-    Actions& times(int count, std::uint8_t opcode, std::uint8_t reason, int slot = 0)
-    {
-        for (int i = 0; i < count; ++i)
-            add(opcode, reason, slot);
-        return *this;
-    }
-    const std::vector<Action>& list() const { return list_; }
-    std::deque<std::vector<std::uint8_t>>& storage() { return storage_; }
-
-private:
-    std::deque<std::vector<std::uint8_t>> storage_;  // stable addresses for the spans
-    std::vector<Action> list_;
-};
+using test::Actions;
 
 Replay load(const test::ReplayBuilder& builder)
 {
@@ -192,7 +165,8 @@ TEST(ActionsModel, NewerReplaysNameTheirPlayersInUtf8)
 TEST(ActionsModel, TheRowsAreOneSlotsActionsInStreamOrder)
 {
     Actions actions;
-    actions.add(move, 0, 1).add(stop, 5, 0).add(hold, 0, 1).add(stop, 7, 2).add(move, 1, 1).add(stop, 0, 255);
+    actions.add(move, {0}, 0, 1).add(stop, {0}, 5, 0).add(hold, {0}, 0, 1).add(stop, {0}, 7, 2).add(move, {0}, 1, 1);
+    actions.add(stop, {0}, 0, 255);
     ActionCopy copy;
     copy.assign(actions.list(), {});
     const std::span<const Action> records = copy.actions();
@@ -341,7 +315,7 @@ TEST(ActionCopy, OutlivesTheReplaysCommandBytesWhateverTheNextLoadDoes)
 TEST(ActionCopy, RecordsMadeByHandBringTheirBytes)
 {
     Actions actions;
-    actions.add(stop, 0, 0, {0x12, 0xAB}).add(0x18, 0, 0, {}).add(0x13, 0, 0, {0x00, 0x01});
+    actions.add(stop, {0x12, 0xAB}).add(0x18).add(0x13, {0x00, 0x01});
     const Snapshot before = snapshot(actions.list(), 111);
     ActionCopy copy;
     copy.assign(actions.list(), {});
