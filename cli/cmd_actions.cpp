@@ -5,7 +5,6 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/file_output.h"
-#include "cli/map_in_order.h"
 #include "cli/replay_file.h"
 #include "cli/text_table.h"
 #include "replay/describe_action.h"
@@ -176,24 +175,12 @@ int run_actions(Arguments args)
     options.form = json ? Form::json : csv ? Form::csv : Form::text;
     options.with_file = paths.size() > 1;
 
-    int status = 0;
-    bool first = true;
-    map_in_order(
-        paths.size(), jobs, [&](std::size_t i) { return actions_output(paths[i], options); },
-        [&](std::size_t, const FileOutput& output) {
-            write_stderr(output.err);
-            if (output.failed) {
-                status = 1;
-                return;
-            }
-            if (first && options.form == Form::csv)
-                write_stdout(csv_header(options.with_file));
-            else if (!first && options.form == Form::text)
-                write_stdout("\n");
-            write_stdout(output.out);
-            first = false;
-        });
-    return status;
+    return write_in_order(paths, jobs, [&](const std::string& path) { return actions_output(path, options); },
+                          [&](bool first) -> std::string {
+                              if (options.form == Form::csv)
+                                  return first ? csv_header(options.with_file) : "";
+                              return options.form == Form::text && !first ? "\n" : "";
+                          });
 }
 
 }  // namespace vantora::cli

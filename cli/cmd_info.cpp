@@ -5,7 +5,6 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/file_output.h"
-#include "cli/map_in_order.h"
 #include "cli/replay_file.h"
 #include "cli/text_table.h"
 
@@ -117,16 +116,8 @@ int run_info(Arguments args)
     if (const auto done = command.parse(args))
         return *done;
 
-    int status = 0;
-    map_in_order(
-        paths.size(), jobs, [&](std::size_t i) { return info_output(paths[i], json); },
-        [&](std::size_t, const FileOutput& output) {
-            write_stderr(output.err);
-            write_stdout(output.out);
-            if (output.failed)
-                status = 1;
-        });
-    return status;
+    return write_in_order(paths, jobs, [&](const std::string& path) { return info_output(path, json); },
+                          [](bool) { return ""; });
 }
 
 }  // namespace vantora::cli

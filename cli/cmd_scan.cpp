@@ -26,7 +26,7 @@ struct ScanOptions {
     bool list = false;
     bool json = false;
     unsigned jobs = 1;
-    std::filesystem::path catalog = default_catalog_path();
+    std::filesystem::path catalog;
     std::string folder;
 };
 
@@ -52,8 +52,8 @@ std::optional<ScanOptions> parse_options(Arguments args, int& status)
         return std::nullopt;
     }
     options.recurse = !no_subfolders;
-    if (catalog_option.count() > 0)
-        options.catalog = catalog;
+    // The default is looked for only when it is used: that tries a file in the program's folder.
+    options.catalog = catalog_option.count() > 0 ? std::filesystem::path(catalog) : default_catalog_path();
     return options;
 }
 

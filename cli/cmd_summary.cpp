@@ -5,7 +5,6 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/file_output.h"
-#include "cli/map_in_order.h"
 #include "cli/replay_file.h"
 #include "cli/text_table.h"
 #include "replay/game_time.h"
@@ -121,24 +120,9 @@ int run_summary(Arguments args)
     if (const auto done = command.parse(args))
         return *done;
 
-    int status = 0;
-    bool first = true;
-    map_in_order(
-        paths.size(), jobs, [&](std::size_t i) { return summary_output(paths[i], json); },
-        [&](std::size_t, const FileOutput& output) {
-            write_stderr(output.err);
-            if (output.failed) {
-                status = 1;
-                write_stdout(output.out);
-                return;
-            }
-            // Tables are a blank line apart.
-            if (!json && !first)
-                write_stdout("\n");
-            write_stdout(output.out);
-            first = false;
-        });
-    return status;
+    // Tables are a blank line apart.
+    return write_in_order(paths, jobs, [&](const std::string& path) { return summary_output(path, json); },
+                          [&](bool first) { return json || first ? "" : "\n"; });
 }
 
 }  // namespace vantora::cli

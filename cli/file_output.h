@@ -1,6 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
+#include <vector>
+
+#include "cli/map_in_order.h"
+#include "cli/replay_file.h"
 
 namespace vantora::cli {
 
@@ -11,5 +16,29 @@ struct FileOutput {
     std::string out;
     bool failed = false;
 };
+
+// Makes the output of every path with make(path) on up to `jobs` threads and writes them in the
+// order of the paths: each one's err, then its out, which for a file that did not fail follows
+// separator(first), where first says whether no file before it succeeded. Returns the exit
+// status: 1 when a file failed.
+template <typename Make, typename Separator>
+int write_in_order(const std::vector<std::string>& paths, unsigned jobs, Make make, Separator separator)
+{
+    int status = 0;
+    bool first = true;
+    map_in_order(
+        paths.size(), jobs, [&](std::size_t i) { return make(paths[i]); },
+        [&](std::size_t, const FileOutput& output) {
+            write_stderr(output.err);
+            if (output.failed) {
+                status = 1;
+            } else {
+                write_stdout(separator(first));
+                first = false;
+            }
+            write_stdout(output.out);
+        });
+    return status;
+}
 
 }  // namespace vantora::cli

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include <filesystem>
+#include "store/catalog_text.h"
 
 namespace vantora {
 
@@ -16,21 +16,13 @@ bool text_greater(std::string_view a, std::string_view b)
     return std::ranges::lexicographical_compare(b, a, std::ranges::less{}, byte, byte);
 }
 
-// The file name part of a path, as the "File" column shows it, without a copy: the sort asks for
-// it at every comparison.
-std::string_view file_name_of(std::string_view path)
-{
-    const std::size_t separator = path.rfind(static_cast<char>(std::filesystem::path::preferred_separator));
-    return separator == std::string_view::npos ? path : path.substr(separator + 1);
-}
-
 }  // namespace
 
 bool entry_key_greater(const CatalogEntry& a, const CatalogEntry& b, std::uint32_t sort_mode)
 {
     switch (sort_mode) {
     case sort_by_file:
-        return text_greater(file_name_of(a.path), file_name_of(b.path));
+        return text_greater(file_name_text(a.path), file_name_text(b.path));
     case sort_by_players:
         return a.players.size() > b.players.size();
     case sort_by_map:
@@ -49,17 +41,12 @@ int compare_entries(const CatalogEntry& a, const CatalogEntry& b, std::uint32_t 
 
 void sort_entries(std::vector<const CatalogEntry*>& rows, std::uint32_t sort_mode, bool sort_ascending)
 {
-    // compare_entries answers 1 for equal keys in descending order, which is no strict order for a
-    // sort. Asked as below it is one in both directions, and a stable sort keeps equal keys where
-    // they were.
-    if (sort_ascending)
-        std::ranges::stable_sort(rows, [&](const CatalogEntry* a, const CatalogEntry* b) {
-            return compare_entries(*b, *a, sort_mode, true) == 1;
-        });
-    else
-        std::ranges::stable_sort(rows, [&](const CatalogEntry* a, const CatalogEntry* b) {
-            return compare_entries(*a, *b, sort_mode, false) == 0;
-        });
+    // The keys are compared strictly in both directions, so equal keys stay where they were in the
+    // stable sort; compare_entries, which answers 1 for equal keys in descending order, is no
+    // strict order.
+    std::ranges::stable_sort(rows, [&](const CatalogEntry* a, const CatalogEntry* b) {
+        return sort_ascending ? entry_key_greater(*b, *a, sort_mode) : entry_key_greater(*a, *b, sort_mode);
+    });
 }
 
 std::optional<std::uint32_t> column_sort_mode(int column)

@@ -6,10 +6,10 @@
 
 namespace vantora {
 
-std::string file_name_text(std::string_view path)
+std::string_view file_name_text(std::string_view path)
 {
     const std::size_t separator = path.rfind(static_cast<char>(std::filesystem::path::preferred_separator));
-    return std::string(separator == std::string_view::npos ? path : path.substr(separator + 1));
+    return separator == std::string_view::npos ? path : path.substr(separator + 1);
 }
 
 std::string folder_text(std::string_view path)
@@ -52,7 +52,7 @@ std::string column_text(const CatalogEntry& entry, CatalogColumn column, bool sh
 {
     switch (column) {
     case CatalogColumn::file:
-        return file_name_text(entry.path);
+        return std::string(file_name_text(entry.path));
     case CatalogColumn::players:
         return std::to_string(entry.players.size());
     case CatalogColumn::names_and_races:

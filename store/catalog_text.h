@@ -13,8 +13,9 @@ namespace vantora {
 
 enum class CatalogColumn { file, players, names_and_races, map, date };
 
-// The path after its last separator; the whole path when it has none.
-std::string file_name_text(std::string_view path);
+// The path after its last separator; the whole path when it has none. A view of `path`, without a
+// copy: the sort asks for it at every comparison.
+std::string_view file_name_text(std::string_view path);
 
 // The path before its last separator; "" when it has none.
 std::string folder_text(std::string_view path);

@@ -10,6 +10,7 @@
 namespace vantora {
 namespace {
 
+using test::make_entry;
 using test::paths;
 using test::saved;
 
@@ -46,17 +47,6 @@ struct Bytes {
         return text(path).text(map).u32(time).u16(0);
     }
 };
-
-CatalogEntry make_entry(std::string path, std::string map = "Map", std::uint32_t time = 1,
-                        std::vector<CatalogPlayer> players = {})
-{
-    CatalogEntry entry;
-    entry.path = std::move(path);
-    entry.map_name = std::move(map);
-    entry.creation_time = time;
-    entry.players = std::move(players);
-    return entry;
-}
 
 bool load_bytes(ReplayCatalog& catalog, const std::string& bytes)
 {

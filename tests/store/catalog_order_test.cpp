@@ -1,21 +1,20 @@
 #include "store/catalog_order.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
+
+#include "tests/store/catalog_test_support.h"
 
 namespace vantora {
 namespace {
 
 CatalogEntry entry(std::string path, std::string map, std::uint32_t time, std::size_t players)
 {
-    CatalogEntry e;
-    e.path = std::move(path);
-    e.map_name = std::move(map);
-    e.creation_time = time;
-    e.players.assign(players, CatalogPlayer("P", 'T'));
-    return e;
+    return test::make_entry(std::move(path), std::move(map), time,
+                            std::vector<CatalogPlayer>(players, CatalogPlayer("P", 'T')));
 }
 
 // The catalogue's own order (paths, letter case folded); every key has a tie with another entry,

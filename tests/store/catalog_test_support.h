@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -10,6 +11,18 @@
 #include "store/replay_catalog.h"
 
 namespace vantora::test {
+
+// An entry with the given fields; the defaults are for tests that need only its path.
+inline CatalogEntry make_entry(std::string path, std::string map = "Map", std::uint32_t time = 1,
+                               std::vector<CatalogPlayer> players = {})
+{
+    CatalogEntry entry;
+    entry.path = std::move(path);
+    entry.map_name = std::move(map);
+    entry.creation_time = time;
+    entry.players = std::move(players);
+    return entry;
+}
 
 // The catalogue's keys in its order.
 inline std::vector<std::string> paths(const ReplayCatalog& catalog)
