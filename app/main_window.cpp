@@ -97,23 +97,17 @@ bool MainWindow::create() {
 }
 
 bool MainWindow::open_start_replay() {
-    if (!requested_replay.empty()) {
-        try {
-            open_replay(requested_replay);
-            return true;
-        } catch (const Replay::E& error) {
-            // Reported once the window is on the screen, so that the box has it behind it.
-            hwnd->CallAfter([this, message = error.message()] { show_open_error(*this, message); });
-            return false;
-        }
-    }
-    if (settings.recent_file.empty()) return false;
-    // The remembered replay may be gone or damaged since: that is no news to report. It stays
-    // remembered and is tried again next time.
+    const bool requested = !requested_replay.empty();
+    const std::string path = requested ? requested_replay : settings.recent_file;
+    if (path.empty()) return false;
     try {
-        open_replay(settings.recent_file);
+        open_replay(path);
         return true;
-    } catch (const Replay::E&) {
+    } catch (const Replay::E& error) {
+        // The remembered replay may be gone or damaged since: that is no news to report. It stays
+        // remembered and is tried again next time. A requested one is reported once the window is
+        // on the screen, so that the box has it behind it.
+        if (requested) hwnd->CallAfter([this, message = error.message()] { show_open_error(*this, message); });
         return false;
     }
 }
@@ -142,9 +136,7 @@ void MainWindow::open_replay(const std::string& path) {
 }
 
 void MainWindow::accept_dropped_files() {
-    const auto open_dropped = [this](const std::string& path) {
-        browser_open_callback(BrowserView::open_chosen_file, this, path);
-    };
+    const auto open_dropped = [this](const std::string& path) { open_reporting_errors(*this, path); };
     hwnd->SetDropTarget(new ReplayDropTarget(open_dropped));
     // The web view takes drops itself, and would show the dropped file in place of the report.
     if (wxWebView* browser = statistics_view.html_view.browser.get()) {
