@@ -44,7 +44,12 @@ void CloseOnSignals::close_main_window() {
     }
     close_waiting_ = false;
     // Windows are found by their class name.
-    if (wxWindow* main_window = wxWindow::FindWindowByName("RODEVEDO_MAINWND_CLASS")) main_window->Close();
+    if (wxWindow* main_window = wxWindow::FindWindowByName("RODEVEDO_MAINWND_CLASS")) {
+        main_window->Close();
+        // The window goes at the next idle time, and a signal, unlike a click, brings no event
+        // that would start one.
+        wxWakeUpIdle();
+    }
 }
 
 int CloseOnSignals::Enter(wxDialog*) {

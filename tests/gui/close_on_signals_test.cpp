@@ -25,11 +25,14 @@ namespace {
 struct SignalCase {
     int signal;
     const char* name;
+    // Sent once the program has shown its report and gone quiet, when no window event follows the
+    // signal any more.
+    bool when_quiet = false;
 };
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
-const SignalCase closing_signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}};
+const SignalCase closing_signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERMWhenQuiet", true}};
 
 // Opens and closes modal dialogs by hand, as the toolkit does around a dialog's ShowModal.
 class ModalCloser : public CloseOnSignals {
@@ -114,6 +117,7 @@ TEST_P(ProgramSignalTest, EndsInItsUsualOrderWithStatusZero) {
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
     }
     EXPECT_EQ(report_files(temporary).size(), 1u);
+    if (GetParam().when_quiet) std::this_thread::sleep_for(std::chrono::seconds(3));
     program.signal(GetParam().signal);
 
     const std::optional<int> ended = program.wait(std::chrono::seconds(30));
