@@ -6,8 +6,8 @@
 
 #include <wx/dc.h>
 
-#include "app/about_view.h"
-#include "app/browser_view.h"
+#include "views/about_view.h"
+#include "views/browser_view.h"
 #include "store/catalog_location.h"
 #include "ui/custom_window.h"
 #include "ui/tab_host.h"

@@ -15,7 +15,7 @@
 #include <benchmark/benchmark.h>
 #include <wx/frame.h>
 
-#include "app/browser_view.h"
+#include "views/browser_view.h"
 #include "bench/corpus.h"
 #include "store/catalog_order.h"
 #include "store/list_replay_files.h"

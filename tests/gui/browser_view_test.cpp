@@ -11,7 +11,7 @@
 #include <gtest/gtest.h>
 #include <wx/button.h>
 
-#include "app/browser_view.h"
+#include "views/browser_view.h"
 #include "store/catalog_order.h"
 #include "store/list_replay_files.h"
 #include "store/settings.h"

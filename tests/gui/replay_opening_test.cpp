@@ -19,7 +19,7 @@
 #include <wx/listctrl.h>
 #include <wx/notebook.h>
 
-#include "app/browser_view.h"
+#include "views/browser_view.h"
 #include "app/main_window.h"
 #include "views/actions_model.h"
 #include "replay/replay.h"

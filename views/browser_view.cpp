@@ -1,4 +1,4 @@
-#include "app/browser_view.h"
+#include "views/browser_view.h"
 
 #include <algorithm>
 #include <chrono>
