@@ -56,6 +56,7 @@ std::vector<MainWindow::Page> MainWindow::pages() {
         {&graph_view, "Graph"},
         {&statistics_view, "Statistics"},
         {&actions_view, "Actions"},
+        {&build_view, "Build"},
         {&browser_view, "Browser"},
         {&about_view, "About"},
     };
@@ -129,6 +130,7 @@ void MainWindow::open_replay(const std::string& path) {
     graph_view.update(replay);
     statistics_view.update(replay);
     actions_view.update(replay);
+    build_view.update(replay);
     // A top-level window's label is its title.
     hwnd->SetLabel("Vantora: " + display_text(path));
     settings.recent_file = path;

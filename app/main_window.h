@@ -13,6 +13,7 @@
 #include "ui/tab_host.h"
 #include "replay/replay.h"
 #include "views/actions_view.h"
+#include "views/build_view.h"
 #include "views/graph_view.h"
 #include "views/statistics_view.h"
 
@@ -53,6 +54,7 @@ public:
     BrowserView browser_view;
     StatisticsView statistics_view;
     ActionsView actions_view;
+    BuildView build_view;
     TabHost tab_host;
     // The replay the pages show.
     Replay replay;

@@ -4,6 +4,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/csv_output.h"
 #include "cli/file_output.h"
 #include "cli/replay_file.h"
 #include "cli/text_table.h"
@@ -66,41 +67,11 @@ nlohmann::ordered_json action_fields(const std::string* file, std::size_t index,
     return fields;
 }
 
-std::string csv_field(const std::string& value)
-{
-    if (value.find_first_of(",\"\r\n") == std::string::npos)
-        return value;
-    std::string quoted = "\"";
-    for (char c : value) {
-        if (c == '"')
-            quoted += '"';
-        quoted += c;
-    }
-    return quoted + "\"";
-}
-
-// One CSV line of the values: strings as they are, numbers as JSON writes them.
-std::string csv_line(const nlohmann::ordered_json& values)
-{
-    std::string line;
-    const char* separator = "";
-    for (const auto& value : values) {
-        line += separator;
-        line += csv_field(value.is_string() ? value.get<std::string>() : value.dump());
-        separator = ",";
-    }
-    return line + "\n";
-}
-
 // The header row names the fields, which are the same for every action and every game version.
-std::string csv_header(bool with_file)
+std::string actions_csv_header(bool with_file)
 {
     const std::string file;
-    const nlohmann::ordered_json fields = action_fields(with_file ? &file : nullptr, 0, Action{}, 0);
-    nlohmann::ordered_json names = nlohmann::ordered_json::array();
-    for (const auto& field : fields.items())
-        names.push_back(field.key());
-    return csv_line(names);
+    return csv_header(action_fields(with_file ? &file : nullptr, 0, Action{}, 0));
 }
 
 std::string yes_no(std::uint8_t flag)
@@ -178,7 +149,7 @@ int run_actions(Arguments args)
     return write_in_order(paths, jobs, [&](const std::string& path) { return actions_output(path, options); },
                           [&](bool first) -> std::string {
                               if (options.form == Form::csv)
-                                  return first ? csv_header(options.with_file) : "";
+                                  return first ? actions_csv_header(options.with_file) : "";
                               return options.form == Form::text && !first ? "\n" : "";
                           });
 }

@@ -3,6 +3,7 @@
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/replay_file.h"
+#include "replay/chat_sender.h"
 #include "replay/game_time.h"
 
 namespace vantora::cli {
@@ -12,12 +13,6 @@ namespace {
 constexpr const char* description =
     "What the players of the replay FILE wrote during the game, one line each: the time, the\n"
     "writer's name and the text. Replays of versions before 1.18 hold no chat.\n";
-
-// The writer is named by slot; a slot outside the header (only in a damaged file) has no name.
-std::string sender_name(const Replay& replay, const ChatMessage& line)
-{
-    return line.sender_slot < GameHeader::slot_count ? replay.player_name(line.sender_slot) : "";
-}
 
 }  // namespace
 
@@ -38,7 +33,7 @@ int run_chat(Arguments args)
     }
     for (const ChatMessage& line : replay.chat) {
         const std::string time = format_hms(frames_to_seconds(line.frame));
-        const std::string name = sender_name(replay, line);
+        const std::string name = chat_sender_name(replay, line);
         if (json)
             write_stdout(json_line({{"frame", line.frame},
                                     {"time", time},

@@ -16,5 +16,7 @@ int run_actions(Arguments args);
 int run_stats(Arguments args);
 int run_scan(Arguments args);
 int run_chat(Arguments args);
+int run_build(Arguments args);
+int run_hotkeys(Arguments args);
 
 }  // namespace vantora::cli

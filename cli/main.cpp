@@ -20,6 +20,8 @@ constexpr Command commands[] = {
     {"stats", vantora::cli::run_stats, "command and reason tables of one player"},
     {"scan", vantora::cli::run_scan, "catalogue a folder of replays"},
     {"chat", vantora::cli::run_chat, "what the players wrote during the game"},
+    {"build", vantora::cli::run_build, "each player's build order"},
+    {"hotkeys", vantora::cli::run_hotkeys, "each player's use of the control groups"},
 };
 
 void print_usage(std::FILE* out)

@@ -119,7 +119,12 @@ std::string action_cell(const Action& action, int column, int game_version)
 
 std::uint32_t action_colour(const Action& action)
 {
-    return action.reason != 0 ? invalidated_colour : effective_colour;
+    return reason_colour(action.reason);
+}
+
+std::uint32_t reason_colour(std::uint8_t reason)
+{
+    return reason != 0 ? invalidated_colour : effective_colour;
 }
 
 void ActionRows::show(std::span<const Action* const> actions, int game_version)

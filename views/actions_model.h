@@ -74,6 +74,8 @@ inline constexpr std::uint32_t effective_colour = 0x000000;    // black
 // building selected. Empty for a column the list does not have.
 std::string action_cell(const Action& action, int column, int game_version);
 std::uint32_t action_colour(const Action& action);
+// The colour of a row of actions with this invalidation reason, on every page that lists them.
+std::uint32_t reason_colour(std::uint8_t reason);
 
 // The rows of the action list: one player's actions, worded for a game version. The rows are
 // the caller's, who keeps them and their actions alive while they are shown.

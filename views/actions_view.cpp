@@ -16,11 +16,6 @@ constexpr int reason_list_id = 1039;
 constexpr int command_list_id = 1040;
 constexpr int action_list_id = 4096;
 
-struct Column {
-    const char* title;
-    int width;  // pixels
-};
-
 constexpr std::array<Column, action_column_count> action_columns{{
     {"Time", 100},
     {"Action", 250},
@@ -32,6 +27,8 @@ constexpr std::array<Column, action_column_count> action_columns{{
 }};
 constexpr std::array<Column, 3> reason_columns{{{"Reason", 150}, {"Invalidated", 70}, {"Reason %", 70}}};
 constexpr std::array<Column, 5> command_columns{{{"Action", 120}, {"Total", 50}, {"%", 50}, {"Valid", 50}, {"%", 50}}};
+
+}  // namespace
 
 void add_columns(ModelListCtrl* list, std::span<const Column> columns) {
     if (list == nullptr) return;
@@ -55,8 +52,6 @@ void place(wxWindow* window, int x, int y, int width, int height) {
     window->SetSize(wxRect(x, y, std::max(width, 0), std::max(height, 0)));
     window->Refresh();
 }
-
-}  // namespace
 
 std::string TableModel::text(std::size_t row, int column) const {
     const std::vector<std::string>& cells = rows[row];

@@ -39,6 +39,19 @@ public:
     TableRows rows;
 };
 
+// A column of a page's list: its title and its width in pixels.
+struct Column {
+    const char* title;
+    int width;
+};
+
+// Gives a page's list its columns, all left-aligned; nothing without the list.
+void add_columns(ModelListCtrl* list, std::span<const Column> columns);
+// The list shows its model's new rows from the top, with nothing selected.
+void show_rows(ModelListCtrl* list);
+// Moves a page's control, clamping a size that the page's margins made negative.
+void place(wxWindow* window, int x, int y, int width, int height);
+
 // The item data of a player combo item: the slot index of its player.
 struct SlotData : wxClientData {
     explicit SlotData(int slot) : slot(slot) {}

@@ -149,7 +149,7 @@ TEST(Program, StartsWithItsPagesOnTheBrowserPageAndSavesEverySettingAtTheEnd) {
             for (std::size_t i = 0; i < notebook->GetPageCount(); ++i) {
                 labels.push_back(notebook->GetPageText(i).utf8_string());
             }
-            EXPECT_EQ(labels, (std::vector<std::string>{"Graph", "Statistics", "Actions", "Browser", "About"}));
+            EXPECT_EQ(labels, (std::vector<std::string>{"Graph", "Statistics", "Actions", "Build", "Browser", "About"}));
             EXPECT_EQ(notebook->GetPageText(notebook->GetSelection()), "Browser");
             // Nothing is written while the program runs.
             EXPECT_FALSE(std::filesystem::exists(home.settings_store()));

@@ -82,6 +82,15 @@ std::vector<Template> templates() {
           {1040, Kind::model_list, nullptr, 10, 30, 125, 50},
           {1039, Kind::model_list, nullptr, 145, 30, 185, 50},
           {1034, Kind::list_host, "Custom1", 10, 90, 220, 60}}},
+        {112, false, nullptr, 336, 206,
+         {{wxID_STATIC, Kind::static_text, "Player:", 10, 5, 22, 8},
+          {1041, Kind::drop_down, nullptr, 35, 5, 230, 105},
+          {1042, Kind::check_box, "Hide ineffective", 10, 34, 70, 10},
+          {wxID_STATIC, Kind::static_text, "Up to:", 90, 35, 22, 8},
+          {1043, Kind::drop_down, nullptr, 115, 29, 60, 60},
+          {1044, Kind::model_list, nullptr, 10, 50, 180, 150},
+          {1045, Kind::model_list, nullptr, 200, 50, 126, 70},
+          {1046, Kind::model_list, nullptr, 200, 130, 126, 70}}},
     };
 }
 
@@ -102,11 +111,14 @@ bool is_kind(wxWindow* window, Kind kind) {
     return false;
 }
 
-// The child of `dialog` with the control's id and kind: controls without an id of their own share
-// wxID_STATIC, so the id alone does not tell them apart.
+// The child of `dialog` with the control's id, kind and text: controls without an id of their own
+// share wxID_STATIC, so the id alone does not tell them apart, nor two labels of one page the kind.
 wxWindow* find_control(wxWindow* dialog, const Control& control) {
     for (wxWindow* child : dialog->GetChildren()) {
-        if (child->GetId() == control.id && is_kind(child, control.kind)) return child;
+        if (child->GetId() == control.id && is_kind(child, control.kind) &&
+            (control.text == nullptr || child->GetLabel().utf8_string() == control.text)) {
+            return child;
+        }
     }
     return nullptr;
 }
