@@ -316,6 +316,9 @@ TEST_F(ReplayOpeningTest, DoubleClickingABrowserRowOpensItsReplayOnEveryPage) {
     EXPECT_EQ(offered[0].rfind("Cy (Protoss, APM = ", 0), 0u) << offered[0];
     EXPECT_EQ(window.actions_view.player_combo->GetSelection(), 0);
     EXPECT_EQ(action_rows(), test::expected_action_rows(replay, players[0]));
+    std::vector<std::string> build_offered;
+    for (const wxString& text : window.build_view.player_combo->GetStrings()) build_offered.push_back(text.utf8_string());
+    EXPECT_EQ(build_offered, offered);
     EXPECT_FALSE(action_rows().empty());
     EXPECT_EQ(window.graph_view.active_players, players);
     const std::vector<PlotSeries> expected = graph_series(replay, players, settings.player_colours);
