@@ -1,8 +1,9 @@
 // vantora_screenshot [--folder DIR] [--replay FILE] [--page NAME] OUTPUT.png
 // Builds the program's main window as the program does (settings from the environment's store,
 // the catalogue in $HOME), refreshes the Browser's catalogue from DIR, opens FILE as if named on
-// the command line, selects the page NAME (Graph, Statistics, Actions, Browser, About), waits
-// until the window has settled and the report has loaded, and writes a picture of the window.
+// the command line, selects the page NAME (Graph, Statistics, Actions, Build, Browser, About),
+// waits until the window has settled and the report has loaded, and writes a picture of the
+// window.
 // scripts/screenshot runs it under Xvfb with a temporary home.
 
 #include <chrono>
