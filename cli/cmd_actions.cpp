@@ -106,11 +106,8 @@ FileOutput actions_output(const std::string& path, const ActionsOptions& options
 {
     FileOutput output;
     Replay replay;
-    if (const std::string error = open_replay(path, replay); !error.empty()) {
-        output.err = failure_line(path, error);
-        output.failed = true;
+    if (!open_replay_for(path, replay, output))
         return output;
-    }
     if (options.form == Form::text) {
         output.out = options.with_file ? path + "\n" + action_table(replay, options) : action_table(replay, options);
         return output;

@@ -63,20 +63,13 @@ std::string build_table(const Replay& replay, int slot, bool all)
 int run_build(Arguments args)
 {
     CommandLine command("build", description, footer);
-    bool json = false;
-    bool csv = false;
     bool all = false;
     PlayerListing options;
-    std::vector<std::string> paths;
-    CLI::Option& json_flag = command.flag("--json", json, "one JSON object per item per line");
-    json_flag.excludes(&command.flag("--csv", csv, "comma-separated values with a header row"));
+    options.declare(command, "item", "only the build order of player slot SLOT (0 to 7)");
     command.flag("--all", all, "also the ineffective items, with their reason");
-    command.slot(options.slot, "only the build order of player slot SLOT (0 to 7)");
-    command.operands(paths, "FILE", "expects at least one FILE");
     if (const auto done = command.parse(args))
         return *done;
-    options.form = json ? PlayerListing::Form::json : csv ? PlayerListing::Form::csv : PlayerListing::Form::text;
-    options.with_file = paths.size() > 1;
+    options.settle();
 
     const PlayerRows rows{
         [all](const Replay& replay, int slot) { return build_table(replay, slot, all); },
@@ -86,7 +79,7 @@ int run_build(Arguments args)
                 fields.push_back(item_fields(replay, slot, item));
             return fields;
         }};
-    return write_player_listings(paths, options, rows, item_fields(Replay{}, 0, BuildItem{}));
+    return write_player_listings(options, rows, item_fields(Replay{}, 0, BuildItem{}));
 }
 
 }  // namespace vantora::cli

@@ -58,18 +58,11 @@ std::string hotkey_table(const Replay& replay, int slot)
 int run_hotkeys(Arguments args)
 {
     CommandLine command("hotkeys", description, footer);
-    bool json = false;
-    bool csv = false;
     PlayerListing options;
-    std::vector<std::string> paths;
-    CLI::Option& json_flag = command.flag("--json", json, "one JSON object per group per line");
-    json_flag.excludes(&command.flag("--csv", csv, "comma-separated values with a header row"));
-    command.slot(options.slot, "only the groups of player slot SLOT (0 to 7)");
-    command.operands(paths, "FILE", "expects at least one FILE");
+    options.declare(command, "group", "only the groups of player slot SLOT (0 to 7)");
     if (const auto done = command.parse(args))
         return *done;
-    options.form = json ? PlayerListing::Form::json : csv ? PlayerListing::Form::csv : PlayerListing::Form::text;
-    options.with_file = paths.size() > 1;
+    options.settle();
 
     const PlayerRows rows{hotkey_table, [](const Replay& replay, int slot) {
                               std::vector<nlohmann::ordered_json> fields;
@@ -78,7 +71,7 @@ int run_hotkeys(Arguments args)
                                   fields.push_back(group_fields(replay, slot, usage[number]));
                               return fields;
                           }};
-    return write_player_listings(paths, options, rows, group_fields(Replay{}, 0, HotkeyGroupUsage{}));
+    return write_player_listings(options, rows, group_fields(Replay{}, 0, HotkeyGroupUsage{}));
 }
 
 }  // namespace vantora::cli

@@ -17,6 +17,18 @@ struct FileOutput {
     bool failed = false;
 };
 
+// Opens and analyses the replay at `path` for its output; false when it cannot be read, the output
+// then holding the failure.
+inline bool open_replay_for(const std::string& path, Replay& replay, FileOutput& output)
+{
+    const std::string error = open_replay(path, replay);
+    if (error.empty())
+        return true;
+    output.err = failure_line(path, error);
+    output.failed = true;
+    return false;
+}
+
 // Makes the output of every path with make(path) on up to `jobs` threads and writes them in the
 // order of the paths: each one's err, then its out, which for a file that did not fail follows
 // separator(first), where first says whether no file before it succeeded. Returns the exit

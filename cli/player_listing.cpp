@@ -20,15 +20,26 @@ nlohmann::ordered_json with_file(const std::string* file, const nlohmann::ordere
 
 }  // namespace
 
+void PlayerListing::declare(CommandLine& command, const std::string& row, const std::string& slot_help)
+{
+    CLI::Option& json_flag = command.flag("--json", json, "one JSON object per " + row + " per line");
+    json_flag.excludes(&command.flag("--csv", csv, "comma-separated values with a header row"));
+    command.slot(slot, slot_help);
+    command.operands(paths, "FILE", "expects at least one FILE");
+}
+
+void PlayerListing::settle()
+{
+    form = json ? Form::json : csv ? Form::csv : Form::text;
+    with_file = paths.size() > 1;
+}
+
 FileOutput player_listing(const std::string& path, const PlayerListing& options, const PlayerRows& rows)
 {
     FileOutput output;
     Replay replay;
-    if (const std::string error = open_replay(path, replay); !error.empty()) {
-        output.err = failure_line(path, error);
-        output.failed = true;
+    if (!open_replay_for(path, replay, output))
         return output;
-    }
     const std::string* file = options.with_file ? &path : nullptr;
     if (options.form == PlayerListing::Form::text && file != nullptr)
         output.out += path + "\n";
@@ -50,13 +61,12 @@ FileOutput player_listing(const std::string& path, const PlayerListing& options,
     return output;
 }
 
-int write_player_listings(const std::vector<std::string>& paths, const PlayerListing& options, const PlayerRows& rows,
-                          const nlohmann::ordered_json& csv_fields)
+int write_player_listings(const PlayerListing& options, const PlayerRows& rows, const nlohmann::ordered_json& csv_fields)
 {
     const std::string file;
     const std::string header = csv_header(with_file(options.with_file ? &file : nullptr, csv_fields));
     return write_in_order(
-        paths, 1, [&](const std::string& path) { return player_listing(path, options, rows); },
+        options.paths, 1, [&](const std::string& path) { return player_listing(path, options, rows); },
         [&](bool first) -> std::string {
             if (options.form == PlayerListing::Form::csv)
                 return first ? header : "";

@@ -59,11 +59,29 @@ std::string TableModel::text(std::size_t row, int column) const {
                                                                            : std::string();
 }
 
-ActionsView::~ActionsView() {
-    for (ModelListCtrl* list : {action_list.get(), reason_list.get(), command_list.get()}) {
+bool offer_players(wxChoice* combo, std::span<const PlayerChoice> choices) {
+    combo->Clear();
+    for (const PlayerChoice& choice : choices) combo->Append(display_text(choice.text), new SlotData(choice.slot));
+    if (choices.empty()) return false;
+    combo->SetSelection(0);
+    return true;
+}
+
+std::optional<int> picked_slot(const wxChoice* combo) {
+    const int selection = combo->GetSelection();
+    if (selection == wxNOT_FOUND) return std::nullopt;
+    const auto* data = dynamic_cast<const SlotData*>(combo->GetClientObject(static_cast<unsigned>(selection)));
+    if (data == nullptr) return std::nullopt;
+    return data->slot;
+}
+
+void detach_models(std::initializer_list<ModelListCtrl*> lists) {
+    for (ModelListCtrl* list : lists) {
         if (list != nullptr) list->set_model(nullptr);
     }
 }
+
+ActionsView::~ActionsView() { detach_models({action_list.get(), reason_list.get(), command_list.get()}); }
 
 bool ActionsView::on_init_dialog(wxWindow*) {
     action_list_host = control<ColoredListHost>(action_list_host_id);
@@ -103,11 +121,7 @@ void ActionsView::on_size(wxWindow*, int, int width, int height) {
 
 void ActionsView::on_command(wxWindow*, int id, wxWindow*, int code) {
     if (id != player_combo_id || code != CBN_SELCHANGE || player_combo == nullptr) return;
-    const int selection = player_combo->GetSelection();
-    if (selection == wxNOT_FOUND) return;
-    const auto* data = dynamic_cast<const SlotData*>(player_combo->GetClientObject(static_cast<unsigned>(selection)));
-    if (data == nullptr) return;
-    show_player(data->slot);
+    if (const std::optional<int> slot = picked_slot(player_combo)) show_player(*slot);
 }
 
 void ActionsView::update(const Replay& replay) {
@@ -121,15 +135,11 @@ void ActionsView::update(const Replay& replay) {
 
 void ActionsView::fill_player_combo(std::span<const PlayerChoice> choices) {
     if (player_combo == nullptr) return;
-    player_combo->Clear();
-    for (const PlayerChoice& choice : choices) player_combo->Append(display_text(choice.text), new SlotData(choice.slot));
-    if (choices.empty()) {
+    if (offer_players(player_combo, choices)) {
+        show_player(choices.front().slot);
+    } else {
         empty_lists();
-        return;
     }
-    // Unlike a pick by the user, this selection sends no change event.
-    player_combo->SetSelection(0);
-    show_player(choices.front().slot);
 }
 
 void ActionsView::fill_action_list(int player) {

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <optional>
 #include <span>
 #include <string>
@@ -57,6 +58,14 @@ struct SlotData : wxClientData {
     explicit SlotData(int slot) : slot(slot) {}
     int slot;
 };
+
+// Offers these players in a page's player combo, each item carrying its slot, and selects the
+// first, which unlike a pick by the user sends no change event. False when there is none.
+bool offer_players(wxChoice* combo, std::span<const PlayerChoice> choices);
+// The slot of the player picked in the combo; none when nothing is.
+std::optional<int> picked_slot(const wxChoice* combo);
+// Tells lists that may outlive their page to show nothing rather than ask its models.
+void detach_models(std::initializer_list<ModelListCtrl*> lists);
 
 // The Actions page: one player of the loaded replay, chosen in the combo, with every action in
 // game order (invalidated ones in red), the table of commands and the table of reasons.

@@ -4,7 +4,6 @@
 #include <array>
 
 #include "replay/replay.h"
-#include "ui/display_text.h"
 
 namespace vantora {
 
@@ -29,11 +28,7 @@ constexpr std::array<Column, 3> chat_columns{{{"Time", 70}, {"Player", 110}, {"T
 
 }  // namespace
 
-BuildView::~BuildView() {
-    for (ModelListCtrl* list : {build_list.get(), hotkey_list.get(), chat_list.get()}) {
-        if (list != nullptr) list->set_model(nullptr);
-    }
-}
+BuildView::~BuildView() { detach_models({build_list.get(), hotkey_list.get(), chat_list.get()}); }
 
 bool BuildView::on_init_dialog(wxWindow*) {
     player_combo = control<wxChoice>(player_combo_id);
@@ -73,23 +68,16 @@ void BuildView::on_size(wxWindow*, int, int width, int height) {
 }
 
 void BuildView::on_command(wxWindow*, int id, wxWindow*, int code) {
-    if (id == hide_ineffective_id && code == BN_CLICKED) {
+    const bool filter_changed =
+        (id == hide_ineffective_id && code == BN_CLICKED) || (id == up_to_combo_id && code == CBN_SELCHANGE);
+    if (filter_changed) {
+        // The player's build order stays; only the rows picked from it change.
         build_rows.rows.filter(filter());
         show_rows(build_list.get());
         return;
     }
-    if (code != CBN_SELCHANGE) return;
-    if (id == up_to_combo_id) {
-        build_rows.rows.filter(filter());
-        show_rows(build_list.get());
-        return;
-    }
-    if (id != player_combo_id || player_combo == nullptr) return;
-    const int selection = player_combo->GetSelection();
-    if (selection == wxNOT_FOUND) return;
-    const auto* data = dynamic_cast<const SlotData*>(player_combo->GetClientObject(static_cast<unsigned>(selection)));
-    if (data == nullptr) return;
-    show_player(data->slot);
+    if (id != player_combo_id || code != CBN_SELCHANGE || player_combo == nullptr) return;
+    if (const std::optional<int> slot = picked_slot(player_combo)) show_player(*slot);
 }
 
 void BuildView::update(const Replay& replay) {
@@ -97,16 +85,12 @@ void BuildView::update(const Replay& replay) {
     chat_rows.rows = chat_table(replay);
     show_rows(chat_list.get());
     if (player_combo == nullptr) return;
-    player_combo->Clear();
     const std::vector<PlayerChoice> choices = player_choices(replay);
-    for (const PlayerChoice& choice : choices) player_combo->Append(display_text(choice.text), new SlotData(choice.slot));
-    if (choices.empty()) {
+    if (offer_players(player_combo, choices)) {
+        show_player(choices.front().slot);
+    } else {
         empty_lists();
-        return;
     }
-    // Unlike a pick by the user, this selection sends no change event.
-    player_combo->SetSelection(0);
-    show_player(choices.front().slot);
 }
 
 BuildFilter BuildView::filter() const {

@@ -29,15 +29,10 @@ using PageOnScreen = vantora::bench::PageOnScreen<vantora::ActionsView>;
 // switch also brings it back to the top.
 void BM_ActionsPlayerSwitch(benchmark::State& state)
 {
-    if (!busiest()) {
-        state.SkipWithError("no replay corpus");
+    const auto page = vantora::bench::switching_page<vantora::ActionsView>(state);
+    if (!page)
         return;
-    }
-    PageOnScreen screen(*busiest());
-    if (screen.other_item < 0) {
-        state.SkipWithError("the busiest replay has one player");
-        return;
-    }
+    PageOnScreen& screen = *page;
     const bool scrolled = state.range(0) != 0;
     vantora::ModelListCtrl* list = screen.page.action_list.get();
     std::int64_t scrolled_switches = 0;

@@ -18,22 +18,16 @@ using PageOnScreen = vantora::bench::PageOnScreen<vantora::BuildView>;
 
 void BM_BuildPlayerSwitch(benchmark::State& state)
 {
-    if (!busiest()) {
-        state.SkipWithError("no replay corpus");
+    const auto screen = vantora::bench::switching_page<vantora::BuildView>(state);
+    if (!screen)
         return;
-    }
-    PageOnScreen screen(*busiest());
-    if (screen.other_item < 0) {
-        state.SkipWithError("the busiest replay has one player");
-        return;
-    }
     for (auto _ : state) {
         state.PauseTiming();
-        screen.pick(screen.other_item);
+        screen->pick(screen->other_item);
         state.ResumeTiming();
-        screen.pick(screen.busiest_item);
+        screen->pick(screen->busiest_item);
     }
-    state.counters["rows"] = static_cast<double>(screen.page.build_list->GetItemCount());
+    state.counters["rows"] = static_cast<double>(screen->page.build_list->GetItemCount());
 }
 
 void BM_BuildPlayerOrder(benchmark::State& state)

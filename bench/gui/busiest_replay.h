@@ -5,9 +5,11 @@
 
 #include <cstddef>
 #include <istream>
+#include <memory>
 #include <optional>
 #include <string>
 
+#include <benchmark/benchmark.h>
 #include <wx/choice.h>
 #include <wx/frame.h>
 
@@ -107,5 +109,22 @@ public:
 private:
     wxFrame* frame_ = nullptr;
 };
+
+// The page on screen for a benchmark of a player switch; none, with the benchmark skipped, without
+// the corpus or without a second player to switch from.
+template <class Page>
+std::unique_ptr<PageOnScreen<Page>> switching_page(benchmark::State& state)
+{
+    if (!busiest()) {
+        state.SkipWithError("no replay corpus");
+        return nullptr;
+    }
+    auto screen = std::make_unique<PageOnScreen<Page>>(*busiest());
+    if (screen->other_item < 0) {
+        state.SkipWithError("the busiest replay has one player");
+        return nullptr;
+    }
+    return screen;
+}
 
 }  // namespace vantora::bench

@@ -3,9 +3,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -14,12 +11,12 @@
 
 #include "tests/analysis/command_builder.h"
 #include "tests/cli/cli_run.h"
+#include "tests/support/file_fixtures.h"
 #include "tests/support/replay_builder.h"
 
 namespace vantora::test {
 namespace {
 
-namespace fs = std::filesystem;
 using json = nlohmann::ordered_json;
 
 std::vector<std::string> keys_of(const json& object)
@@ -38,45 +35,37 @@ std::vector<json> json_lines(const std::string& out)
     return objects;
 }
 
-const std::vector<std::string> build_fields = {"slot", "kind",   "player", "frame",      "time",
-                                               "what", "opcode", "reason", "reason_text"};
+// Ann trains six SCVs at one building, the sixth into a full queue, then builds a barracks; Bo
+// hatches a drone. Each assigns and selects a group.
+std::string game_bytes()
+{
+    CommandBuilder commands;
+    commands.player(0).at(3000).select({5}).at(3002).hotkey_assign(4).at(3010).move(300, 300);
+    commands.at(3050).select({6}).at(3060).move(500, 500);
+    for (std::uint32_t i = 0; i < 6; ++i)
+        commands.at(3100 + 20 * i).hotkey_select(4).at(3105 + 20 * i).train(7);
+    commands.at(4000).select({9}).at(4010).build(30, 96, -16, 111);
+    commands.player(1).at(3200).select({40}).at(3210).hotkey_assign(0).at(3220).hatch(41);
+    commands.at(3300).select({41}).at(3310).hotkey_select(0).at(3320).move(900, 900);
+    ReplayBuilder builder;
+    builder.player(0, "Ann", race_terran).player(1, "\x03" "Bo", race_zerg).commands(commands.bytes());
+    return builder.str();
+}
 
 class BuildCommands : public ::testing::Test {
 protected:
-    static void SetUpTestSuite()
+    BuildCommands()
     {
-        folder_ = new fs::path(fs::temp_directory_path() / ("vantora-build-test-" + std::to_string(getpid())));
-        fs::create_directories(*folder_);
-        // Ann trains six SCVs at one building, the sixth into a full queue, then builds a barracks;
-        // Bo hatches a drone. Each assigns and selects a group.
-        CommandBuilder commands;
-        commands.player(0).at(3000).select({5}).at(3002).hotkey_assign(4).at(3010).move(300, 300);
-        commands.at(3050).select({6}).at(3060).move(500, 500);
-        for (std::uint32_t i = 0; i < 6; ++i)
-            commands.at(3100 + 20 * i).hotkey_select(4).at(3105 + 20 * i).train(7);
-        commands.at(4000).select({9}).at(4010).build(30, 96, -16, 111);
-        commands.player(1).at(3200).select({40}).at(3210).hotkey_assign(0).at(3220).hatch(41);
-        commands.at(3300).select({41}).at(3310).hotkey_select(0).at(3320).move(900, 900);
-        ReplayBuilder builder;
-        builder.player(0, "Ann", race_terran).player(1, "\x03" "Bo", race_zerg).commands(commands.bytes());
-        std::ofstream(game_path(), std::ios::binary) << builder.str();
+        std::ofstream(game_path(), std::ios::binary) << game_bytes();
         std::ofstream(short_path(), std::ios::binary) << "too short";
     }
-    static void TearDownTestSuite()
-    {
-        fs::remove_all(*folder_);
-        delete folder_;
-        folder_ = nullptr;
-    }
 
-    static std::string game_path() { return (*folder_ / "game.rep").string(); }
-    static std::string short_path() { return (*folder_ / "short.rep").string(); }
-    static CliRun run(const std::string& arguments) { return run_cli(arguments, *folder_); }
+    std::string game_path() const { return folder_ / "game.rep"; }
+    std::string short_path() const { return folder_ / "short.rep"; }
+    CliRun run(const std::string& arguments) const { return run_cli(arguments, folder_.path()); }
 
-    static fs::path* folder_;
+    TempFolder folder_;
 };
-
-fs::path* BuildCommands::folder_ = nullptr;
 
 TEST_F(BuildCommands, BuildJsonGivesEachEffectiveItemAndAllAddsTheIneffectiveOnes)
 {

@@ -133,25 +133,8 @@ Expected expected_of(const Replay& replay) {
     return expected;
 }
 
-Texts list_texts(wxListCtrl* list) {
-    Texts texts;
-    for (long row = 0; row < list->GetItemCount(); ++row) {
-        std::vector<std::string> cells;
-        for (int column = 0; column < list->GetColumnCount(); ++column) {
-            cells.push_back(text_bytes(list->GetItemText(row, column)));
-        }
-        texts.push_back(cells);
-    }
-    return texts;
-}
-
-std::vector<std::uint32_t> list_colours(const ModelListCtrl* list) {
-    std::vector<std::uint32_t> colours;
-    for (std::size_t row = 0; row < list->model()->row_count(); ++row) {
-        colours.push_back(list->model()->colour(row).value_or(0xFFFFFFFFu));
-    }
-    return colours;
-}
+using test::list_colours;
+using test::list_texts;
 
 std::vector<std::string> combo_texts(const wxChoice* combo) {
     std::vector<std::string> texts;

@@ -81,24 +81,8 @@ std::optional<std::string> modern_bytes() {
     return std::nullopt;
 }
 
-Texts list_texts(wxListCtrl* list) {
-    Texts texts;
-    for (long row = 0; row < list->GetItemCount(); ++row) {
-        std::vector<std::string>& cells = texts.emplace_back();
-        for (int column = 0; column < list->GetColumnCount(); ++column) {
-            cells.push_back(text_bytes(list->GetItemText(row, column)));
-        }
-    }
-    return texts;
-}
-
-std::vector<std::uint32_t> list_colours(const ModelListCtrl* list) {
-    std::vector<std::uint32_t> colours;
-    for (std::size_t row = 0; row < list->model()->row_count(); ++row) {
-        colours.push_back(list->model()->colour(row).value_or(0xFFFFFFFFu));
-    }
-    return colours;
-}
+using test::list_colours;
+using test::list_texts;
 
 // What the build list should show of a player with a filter, from the replay while it is loaded.
 Texts build_rows(const Replay& replay, int slot, const BuildFilter& filter) {

@@ -13,6 +13,8 @@
 #include <wx/dcmemory.h>
 #include <wx/utils.h>
 
+#include "ui/display_text.h"
+
 extern char** environ;
 
 namespace vantora::test {
@@ -23,6 +25,25 @@ void pump_events() {
         wxTheApp->Yield(true);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
+}
+
+std::vector<std::vector<std::string>> list_texts(wxListCtrl* list) {
+    std::vector<std::vector<std::string>> texts;
+    for (long row = 0; row < list->GetItemCount(); ++row) {
+        std::vector<std::string>& cells = texts.emplace_back();
+        for (int column = 0; column < list->GetColumnCount(); ++column) {
+            cells.push_back(text_bytes(list->GetItemText(row, column)));
+        }
+    }
+    return texts;
+}
+
+std::vector<std::uint32_t> list_colours(const ModelListCtrl* list) {
+    std::vector<std::uint32_t> colours;
+    for (std::size_t row = 0; row < list->model()->row_count(); ++row) {
+        colours.push_back(list->model()->colour(row).value_or(0xFFFFFFFFu));
+    }
+    return colours;
 }
 
 bool pump_until(const std::function<bool()>& done, std::chrono::seconds timeout) {

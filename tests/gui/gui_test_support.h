@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -13,9 +14,11 @@
 #include <wx/bitmap.h>
 #include <wx/frame.h>
 #include <wx/image.h>
+#include <wx/listctrl.h>
 #include <wx/window.h>
 
 #include "ui/dialog_seams.h"
+#include "ui/model_list.h"
 #include "tests/support/file_fixtures.h"
 
 namespace vantora::test {
@@ -35,6 +38,11 @@ struct Ink {
     int dark = 0;
 };
 Ink ink_in(const wxImage& image, const wxRect& area);
+
+// Every cell of a report list, row by row, as the program's bytes.
+std::vector<std::vector<std::string>> list_texts(wxListCtrl* list);
+// The text colour that the list's model gives each row; 0xFFFFFFFF where it leaves the theme's.
+std::vector<std::uint32_t> list_colours(const ModelListCtrl* list);
 
 // A fixture whose tests put their windows in a shown frame at the top left of the screen (so that
 // what they paint can be captured); the frame, with whatever is left in it, goes after each test.
