@@ -85,7 +85,7 @@ std::vector<Template> templates() {
         {112, false, nullptr, 336, 206,
          {{wxID_STATIC, Kind::static_text, "Player:", 10, 5, 22, 8},
           {1041, Kind::drop_down, nullptr, 35, 5, 230, 105},
-          {1042, Kind::check_box, "Hide ineffective", 10, 34, 70, 10},
+          {1042, Kind::check_box, "Hide ineffective", 10, 33, 70, 12},
           {wxID_STATIC, Kind::static_text, "Up to:", 90, 35, 22, 8},
           {1043, Kind::drop_down, nullptr, 115, 29, 60, 60},
           {1044, Kind::model_list, nullptr, 10, 50, 180, 150},
