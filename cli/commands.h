@@ -18,5 +18,6 @@ int run_scan(Arguments args);
 int run_chat(Arguments args);
 int run_build(Arguments args);
 int run_hotkeys(Arguments args);
+int run_library(Arguments args);
 
 }  // namespace vantora::cli

@@ -22,6 +22,7 @@ constexpr Command commands[] = {
     {"chat", vantora::cli::run_chat, "what the players wrote during the game"},
     {"build", vantora::cli::run_build, "each player's build order"},
     {"hotkeys", vantora::cli::run_hotkeys, "each player's use of the control groups"},
+    {"library", vantora::cli::run_library, "the replay library: every game of your folders"},
 };
 
 void print_usage(std::FILE* out)

@@ -192,8 +192,9 @@ TEST(BuildModel, TheBuildOrderIsTheActionsListsProductionOnRealReplays)
                     EXPECT_NE(wording.find("Land " + what), std::string::npos) << wording;
                 }
                 // The game names the dark merge "Merge Dark Arhon"; the item names the unit it makes.
-                if (item.kind != BuildKind::merge)
+                if (item.kind != BuildKind::merge) {
                     EXPECT_NE(wording.find(what), std::string::npos) << wording << " / " << item.what;
+                }
             }
             items_seen += items.size();
         }
