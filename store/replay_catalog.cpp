@@ -238,9 +238,23 @@ bool CatalogEntry::storable() const
 
 bool CatalogPathLess::operator()(std::string_view a, std::string_view b) const
 {
-    // Bytes compare unsigned, so that a byte above 127 sorts after every ASCII letter.
-    const auto key = [](char c) { return static_cast<unsigned char>(ascii_lower(c)); };
-    return std::ranges::lexicographical_compare(a, b, std::ranges::less{}, key, key);
+    // Bytes compare unsigned, so that a byte above 127 sorts after every ASCII letter. The first
+    // byte that differs only in letter case decides between paths that are equal but for it.
+    const std::size_t common = std::min(a.size(), b.size());
+    int case_order = 0;
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        const auto folded_x = static_cast<unsigned char>(ascii_lower(a[i]));
+        const auto folded_y = static_cast<unsigned char>(ascii_lower(b[i]));
+        if (folded_x != folded_y)
+            return folded_x < folded_y;
+        if (case_order == 0 && x != y)
+            case_order = x < y ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return case_order < 0;
 }
 
 ReplayCatalog::ReplayCatalog(std::filesystem::path data_file) : data_file_(std::move(data_file)) { load_file(); }

@@ -63,7 +63,8 @@ struct CatalogEntry {
 };
 
 // The key order of the catalogue: paths compared byte for byte with ASCII letters folded to one
-// case, then the shorter first. Paths that differ only in letter case are the same key.
+// case, then the shorter first. Paths that differ only in letter case (two files on a file system
+// that tells them apart) are two keys, next to each other in the order of their bytes.
 struct CatalogPathLess {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const;

@@ -109,6 +109,8 @@ TEST_F(CatalogFileTest, RoundTripKeepsEveryField)
     EXPECT_EQ(saved(again), bytes);
 }
 
+// Letter case decides only between paths that are equal but for it; there the first byte that
+// differs in case comes first in byte order, so that both stay, side by side.
 TEST_F(CatalogFileTest, KeyOrderFoldsLetterCaseAndPutsTheShorterFirst)
 {
     const CatalogPathLess less;
@@ -119,11 +121,17 @@ TEST_F(CatalogFileTest, KeyOrderFoldsLetterCaseAndPutsTheShorterFirst)
         bool b_first;
     } cases[] = {
         {"a", "B", true, false},
-        {"abc", "ABC", false, false},
+        {"A", "b", true, false},
+        {"abc", "ABC", false, true},
+        {"abc", "abc", false, false},
         {"ab", "abc", true, false},
+        {"AB", "abc", true, false},  // the shorter first, whatever the case
         {"_", "Z", true, false},  // 'Z' counts as 'z', which comes after '_'
         {"z", "\xe9", true, false},  // bytes compare unsigned
-        {"/r/Game.rep", "/R/gAME.REP", false, false},
+        {"/r/Game.rep", "/R/gAME.REP", false, true},  // the first case difference decides: 'R' < 'r'
+        {"/r/GAME.rep", "/r/game.REP", true, false},  // 'G' < 'g', though 'R' > 'r' comes later
+        {"/r/Game_b.rep", "/r/GAME_a.rep", false, true},  // a letter that differs beyond case wins
+        {"\xc3\xa9.rep", "\xc3\x89.rep", false, true},  // no case outside ASCII: bytes alone
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " vs " << c.b);
@@ -134,14 +142,23 @@ TEST_F(CatalogFileTest, KeyOrderFoldsLetterCaseAndPutsTheShorterFirst)
 
 TEST_F(CatalogFileTest, LoadKeepsTheFirstOfEntriesWithTheSameKey)
 {
-    const std::string bytes =
-        Bytes{}.u16(3).entry("/r/b.rep", "first b", 1).entry("/r/A.rep", "first a", 2).entry("/r/a.rep", "second a", 3).data;
+    const std::string bytes = Bytes{}
+                                  .u16(4)
+                                  .entry("/r/b.rep", "first b", 1)
+                                  .entry("/r/a.rep", "first a", 2)
+                                  .entry("/r/A.rep", "capital a", 3)
+                                  .entry("/r/a.rep", "second a", 4)
+                                  .data;
     ReplayCatalog catalog(data_file);
     ASSERT_TRUE(load_bytes(catalog, bytes));
-    EXPECT_EQ(paths(catalog), (std::vector<std::string>{"/r/A.rep", "/r/b.rep"}));
-    EXPECT_EQ(catalog.find("/R/A.REP")->map_name, "first a");
-    EXPECT_FALSE(catalog.insert(make_entry("/r/B.REP", "later")));
+    EXPECT_EQ(paths(catalog), (std::vector<std::string>{"/r/A.rep", "/r/a.rep", "/r/b.rep"}));
+    EXPECT_EQ(catalog.find("/r/a.rep")->map_name, "first a");
+    EXPECT_EQ(catalog.find("/r/A.rep")->map_name, "capital a");
+    EXPECT_EQ(catalog.find("/R/A.REP"), nullptr);
+    EXPECT_FALSE(catalog.insert(make_entry("/r/b.rep", "later")));
+    EXPECT_TRUE(catalog.insert(make_entry("/r/B.rep", "other b")));
     EXPECT_EQ(catalog.find("/r/b.rep")->map_name, "first b");
+    EXPECT_EQ(paths(catalog), (std::vector<std::string>{"/r/A.rep", "/r/a.rep", "/r/B.rep", "/r/b.rep"}));
 }
 
 TEST_F(CatalogFileTest, TextsEndAtTheirFirstZero)

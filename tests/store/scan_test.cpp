@@ -1,5 +1,6 @@
 #include "store/replay_catalog.h"
 
+#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -160,22 +161,77 @@ TEST_F(ScanTest, UpdateOverASecondFolderKeepsTheFirstFoldersEntries)
     EXPECT_NE(catalog.find((second / "d.rep").string()), nullptr);
 }
 
-TEST_F(ScanTest, PathsThatDifferInLetterCaseShareOneEntry)
+// Files whose names differ only in letter case are different replays on this file system; each
+// keeps an entry of its own, in byte order next to the others.
+TEST_F(ScanTest, PathsThatDifferInLetterCaseStayApart)
 {
     const fs::path folder = temp.path() / "cases";
     put(folder / "Game.rep", game("First"));
+    put(folder / "h.rep", game("Other"));
     run_scan(catalog, folder.string(), true, false);
-    put(folder / "GAME.rep", game("Second"));  // another file here, the same key for the catalogue
+    put(folder / "GAME.rep", game("Second"));
 
-    expect_counts(run_scan(catalog, folder.string(), true, true).counts, 0, 0, 0);
-    ASSERT_EQ(catalog.size(), 1u);
-    EXPECT_EQ(catalog.begin()->map_name, "First");
+    expect_counts(run_scan(catalog, folder.string(), true, true).counts, 1, 0, 0);
+    put(folder / "game.REP", game("Third"));
+    expect_counts(run_scan(catalog, folder.string(), true, false).counts, 4, 0, 0);
+    const std::map<std::string, std::string> maps = {
+        {"GAME.rep", "Second"}, {"Game.rep", "First"}, {"h.rep", "Other"}, {"game.REP", "Third"}};
+    std::vector<std::string> expected;
+    for (const char* name : {"GAME.rep", "Game.rep", "game.REP", "h.rep"})
+        expected.push_back((folder / name).string());
+    EXPECT_EQ(paths(catalog), expected);
+    for (const auto& [name, map] : maps) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(catalog.find((folder / name).string()), nullptr);
+        EXPECT_EQ(catalog.find((folder / name).string())->map_name, map);
+    }
 
-    // A refresh reads both; the one listed first keeps the key and only it counts as appended.
-    expect_counts(run_scan(catalog, folder.string(), true, false).counts, 1, 0, 0);
-    ASSERT_EQ(catalog.size(), 1u);
-    const std::string first_listed = test::folder_names(folder).front();
-    EXPECT_EQ(catalog.begin()->path, (folder / first_listed).string());
+    // Only the file that is gone leaves, and all of them come back from the data file.
+    fs::remove(folder / "Game.rep");
+    expect_counts(run_scan(catalog, folder.string(), true, true).counts, 0, 1, 0);
+    expected.erase(expected.begin() + 1);
+    EXPECT_EQ(paths(catalog), expected);
+    ReplayCatalog again(temp.path() / "again.dat");
+    std::istringstream in(saved(catalog));
+    ASSERT_TRUE(again.load(in));
+    EXPECT_EQ(paths(again), expected);
+}
+
+// Without such pairs the order is the letter-case-blind one, so the data file of such a folder has
+// the bytes it always had: the entries in the order of their paths with ASCII letters lowered.
+TEST_F(ScanTest, WithoutCasePairsTheDataFileKeepsItsBytes)
+{
+    const fs::path folder = temp.path() / "mixed";
+    const char* names[] = {"b.rep", "A.rep", "c.REP", "Ab.rep", "aa.rep", "_x.rep", "Z.rep",
+                           "zz/Y.rep", "Zz/x.rep", "\xc3\xa9.rep", "E.rep", "[.rep"};
+    for (const char* name : names)
+        put(folder / name, game(name));
+    run_scan(catalog, folder.string(), true, false);
+
+    std::vector<std::string> expected;
+    for (const char* name : names)
+        expected.push_back((folder / name).string());
+    const auto lowered = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c + ('a' - 'A'));
+        return text;
+    };
+    std::sort(expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
+        const std::string x = lowered(a), y = lowered(b);
+        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) {
+            return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
+        });
+    });
+    std::ostringstream records;
+    const char count[2] = {static_cast<char>(expected.size()), 0};
+    records.write(count, 2);
+    for (const std::string& path : expected) {
+        ASSERT_NE(catalog.find(path), nullptr) << path;
+        ASSERT_TRUE(catalog.find(path)->write(records));
+    }
+    EXPECT_EQ(paths(catalog), expected);
+    EXPECT_EQ(saved(catalog), records.str());
 }
 
 TEST_F(ScanTest, SeveralThreadsGiveTheSameCatalogueCountsAndProgress)
@@ -185,8 +241,8 @@ TEST_F(ScanTest, SeveralThreadsGiveTheSameCatalogueCountsAndProgress)
     put(root / "A.REP", game("Same key as a.rep"));
     test::write_file(root / "more1" / "broken.rep", game("x").str().substr(0, 60));
 
-    // Two new files with one key for the update: the one listed first is good, the other is
-    // damaged and must not be read once the first took the key.
+    // Two new files whose names differ in letter case only: two replays, the one listed first good,
+    // the other damaged.
     const auto add_late_files = [&] {
         fs::remove(c);
         put(root / "more2" / "late.rep", game("Late"));
@@ -206,8 +262,8 @@ TEST_F(ScanTest, SeveralThreadsGiveTheSameCatalogueCountsAndProgress)
     const ScanResult refresh = run_scan(reference, root.string(), true, false, 1);
     add_late_files();
     const ScanResult update = run_scan(reference, root.string(), true, true, 1);
-    EXPECT_EQ(refresh.counts.corrupted, 3u);
-    expect_counts(update.counts, 2, 1, 3);
+    expect_counts(refresh.counts, 28, 0, 3);
+    expect_counts(update.counts, 2, 1, 4);
 
     for (const unsigned jobs : {2u, 3u, 8u, 100u}) {
         SCOPED_TRACE(jobs);
