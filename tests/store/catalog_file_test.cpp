@@ -1,5 +1,6 @@
 #include "store/replay_catalog.h"
 
+#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -256,23 +257,30 @@ TEST_F(CatalogFileTest, EntriesThatDoNotFitTheRecordAreLeftOutOfTheFile)
     EXPECT_EQ(paths(again), (std::vector<std::string>{"/r/ok.rep", "/r/" + std::string(256, 'x')}));
 }
 
-TEST_F(CatalogFileTest, FileHoldsTheFirst65535EntriesInKeyOrder)
+// The catalogue holds what its file can, so that what it shows is what the next run reads: the
+// first 65535 entries that went in, whatever their key order.
+TEST_F(CatalogFileTest, CatalogueAndFileHoldTheFirst65535Entries)
 {
     ReplayCatalog catalog(data_file);
     constexpr int total = 65537;
-    for (int i = 0; i < total; ++i) {
+    for (int i = total - 1; i >= 0; --i) {
         char path[32];
         std::snprintf(path, sizeof path, "/r/%06d.rep", i);
-        catalog.insert(make_entry(path, "", static_cast<std::uint32_t>(i)));
+        EXPECT_EQ(catalog.insert(make_entry(path, "", static_cast<std::uint32_t>(i))), i >= total - 65535) << i;
+        EXPECT_EQ(catalog.full(), i <= total - 65535) << i;
     }
+    EXPECT_EQ(catalog.size(), 65535u);
     const std::string bytes = saved(catalog);
     EXPECT_EQ(bytes.substr(0, 2), "\xff\xff");
     ReplayCatalog again(folder.path() / "other.dat");
     ASSERT_TRUE(load_bytes(again, bytes));
     ASSERT_EQ(again.size(), 65535u);
-    EXPECT_EQ(again.begin()->path, "/r/000000.rep");
-    EXPECT_EQ(std::prev(again.end())->path, "/r/065534.rep");
-    EXPECT_EQ(again.find("/r/065535.rep"), nullptr);
+    EXPECT_EQ(again.begin()->path, "/r/000002.rep");
+    EXPECT_EQ(std::prev(again.end())->path, "/r/065536.rep");
+    EXPECT_EQ(again.find("/r/000001.rep"), nullptr);
+    catalog.clear();
+    EXPECT_FALSE(catalog.full());
+    EXPECT_TRUE(catalog.insert(make_entry("/r/000001.rep")));
 }
 
 TEST_F(CatalogFileTest, ConstructionReadsAndDestructionWritesTheDataFile)
@@ -300,6 +308,96 @@ TEST_F(CatalogFileTest, MissingOrDamagedDataFileStartsEmptyAndIsOverwritten)
         }
         EXPECT_EQ(test::read_file(data_file), std::string(2, '\0'));
     }
+}
+
+// The end of the run writes the file only when the catalogue differs from it: after a change not
+// saved since, or when the file was missing or damaged. A catalogue made without reading the file
+// differs from it from the start.
+TEST_F(CatalogFileTest, DestructionWritesOnlyWhatIsNotSavedYet)
+{
+    // Trailing bytes, which a rewrite would not keep, show whether the file was written again.
+    const std::string previous = Bytes{}.u16(1).entry("/r/a.rep", "A", 1).data + "tail";
+    const struct {
+        const char* name;
+        void (*use)(ReplayCatalog&);
+        bool written;
+    } cases[] = {
+        {"read only", [](ReplayCatalog&) {}, false},
+        {"insert", [](ReplayCatalog& c) { c.insert(make_entry("/r/b.rep")); }, true},
+        {"refused insert", [](ReplayCatalog& c) { c.insert(make_entry("/r/a.rep")); }, false},
+        {"clear", [](ReplayCatalog& c) { c.clear(); }, true},
+        {"scan", [](ReplayCatalog& c) { ScanCounts counts; c.scan(counts, "/proc/self/no such folder", false, true, nullptr, nullptr); }, true},
+        {"saved after the change",
+         [](ReplayCatalog& c) {
+             c.insert(make_entry("/r/b.rep"));
+             ASSERT_TRUE(c.save_file());
+             ASSERT_FALSE(c.unsaved());
+             test::write_file(c.data_file(), test::read_file(c.data_file()) + "tail");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::write_file(data_file, previous);
+        std::string before;
+        {
+            ReplayCatalog catalog(data_file);
+            EXPECT_FALSE(catalog.unsaved());
+            c.use(catalog);
+            EXPECT_EQ(catalog.unsaved(), c.written);
+            before = test::read_file(data_file);
+        }
+        const std::string after = test::read_file(data_file);
+        EXPECT_EQ(after.ends_with("tail"), !c.written);
+        if (!c.written) {
+            EXPECT_EQ(after, before);
+        }
+    }
+
+    test::write_file(data_file, previous);
+    {
+        ReplayCatalog catalog(data_file, ReplayCatalog::Start::empty);
+        EXPECT_TRUE(catalog.empty());
+        EXPECT_TRUE(catalog.unsaved());
+    }
+    EXPECT_EQ(test::read_file(data_file), std::string(2, '\0'));
+}
+
+// A failed write says why, in the system's words.
+TEST_F(CatalogFileTest, FailedSaveGivesTheReason)
+{
+    test::write_file(folder.path() / "a file", "x");
+    const struct {
+        const char* name;
+        std::filesystem::path file;
+        std::size_t size_limit;  // 0: none
+        std::errc reason;
+    } cases[] = {
+        {"folder in the way", folder.path() / "a folder", 0, std::errc::is_a_directory},
+        {"file in place of the folder", folder.path() / "a file" / "rodevedo.dat", 0, std::errc::not_a_directory},
+        {"full disk", data_file, 1024, std::errc::file_too_large},
+    };
+    std::filesystem::create_directory(folder.path() / "a folder");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code error;
+        {
+            ReplayCatalog catalog(c.file, ReplayCatalog::Start::empty);
+            for (int i = 0; i < 100; ++i)
+                catalog.insert(make_entry("/r/" + std::to_string(i) + ".rep", std::string(200, 'm')));
+            std::optional<test::FileSizeLimit> limit;
+            if (c.size_limit > 0)
+                limit.emplace(c.size_limit);
+            EXPECT_FALSE(catalog.save_file(error));
+            EXPECT_TRUE(catalog.unsaved());
+            catalog.clear();  // so that the end of the run writes what fits
+        }
+        EXPECT_EQ(error, std::make_error_code(c.reason)) << error.message();
+    }
+    ReplayCatalog catalog(data_file);
+    std::error_code error = std::make_error_code(std::errc::io_error);
+    EXPECT_TRUE(catalog.save_file(error));
+    EXPECT_FALSE(error);
 }
 
 TEST_F(CatalogFileTest, FailedSaveKeepsThePreviousFile)
