@@ -82,7 +82,7 @@ BrowserView::~BrowserView() {
 bool BrowserView::on_init_dialog(wxWindow*) {
     list = control<ModelListCtrl>(1021);
     show_race_box = control<wxCheckBox>(1024);
-    progress_bar = control<wxGauge>(1025);
+    progress_bar = control<ProgressBar>(1025);
     folder_combo = control<wxChoice>(1028);
     subfolders_box = control<wxCheckBox>(1029);
     if (show_race_box != nullptr) show_race_box->SetValue(settings.show_races);

@@ -9,12 +9,12 @@
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/gauge.h>
 #include <wx/weakref.h>
 
 #include "store/replay_catalog.h"
 #include "ui/dialog_view.h"
 #include "ui/model_list.h"
+#include "ui/progress_bar.h"
 
 namespace vantora {
 
@@ -76,7 +76,7 @@ public:
     // The page's controls; null until the dialog is initialised.
     ModelListCtrl* list = nullptr;
     wxCheckBox* show_race_box = nullptr;
-    wxGauge* progress_bar = nullptr;
+    ProgressBar* progress_bar = nullptr;
     wxChoice* folder_combo = nullptr;
     wxCheckBox* subfolders_box = nullptr;
 

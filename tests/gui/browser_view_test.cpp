@@ -487,5 +487,28 @@ TEST_F(BrowserViewTest, TheCatalogueIsWrittenWhenThePageGoesAndOnlyWhole) {
     EXPECT_EQ(test::folder_names(home.path()), std::vector<std::string>{"rodevedo.dat"});
 }
 
+// The bar fills the height it is given, which is the height of the buttons beside it.
+TEST_F(BrowserViewTest, TheProgressBarIsAsHighAsTheButtons) {
+    make_page();
+    const wxWindow* refresh = page->control<wxWindow>(1022);
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(page->progress_bar->GetSize().y, refresh->GetSize().y);
+    EXPECT_EQ(page->progress_bar->GetPosition().y, refresh->GetPosition().y);
+
+    page->progress_bar->SetValue(50);
+    test::pump_events();
+    const wxImage image = test::capture(page->progress_bar).ConvertToImage();
+    // A row shows the bar where its filled left quarter differs from its empty right quarter.
+    int bar_rows = 0;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        const int left = image.GetWidth() / 4, right = image.GetWidth() * 3 / 4;
+        const bool differs = image.GetRed(left, y) != image.GetRed(right, y) ||
+                             image.GetGreen(left, y) != image.GetGreen(right, y) ||
+                             image.GetBlue(left, y) != image.GetBlue(right, y);
+        if (differs) ++bar_rows;
+    }
+    EXPECT_GE(bar_rows, refresh->GetSize().y - 4) << "of " << image.GetHeight() << " rows";
+}
+
 }  // namespace
 }  // namespace vantora
