@@ -2,8 +2,8 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdio>
 #include <optional>
+#include <system_error>
 #include <thread>
 
 #include <wx/evtloop.h>
@@ -11,6 +11,7 @@
 
 #include "store/catalog_order.h"
 #include "store/catalog_text.h"
+#include "store/scan_report.h"
 #include "store/settings.h"
 #include "ui/dialog_seams.h"
 #include "ui/mouse_capture.h"
@@ -27,8 +28,6 @@ struct Column {
 constexpr Column columns[] = {{"File", 150}, {"Players", 64}, {"Names & Races", 200}, {"Map", 150}, {"Date", 100}};
 
 constexpr int margin = 10;
-
-constexpr std::chrono::milliseconds repaint_interval(40);
 
 // Every replay load of a scan is independent, and the catalogue gives the same result on any
 // number of threads, so a scan takes all the cores there are.
@@ -115,13 +114,15 @@ void BrowserView::on_command(wxWindow* hwnd, int id, wxWindow* control, int) {
         // The item's folder as stored, not its shown text, so that no byte is lost in conversion.
         const int item = folder_combo->GetSelection();
         settings.folder = item >= 0 && item < static_cast<int>(combo_folders_.size()) ? combo_folders_[item] : "";
-    } else if (id == 1022) {
-        if (!catalog.empty() && message_box(hwnd, "Are you sure to reset replay list contents?", "Vantora",
-                                            wxYES_NO | wxICON_QUESTION) != wxYES)
+    } else if (id == 1022 || id == 1023) {
+        // With no folder chosen yet, a scan asks for one rather than taking the working folder.
+        if (settings.folder.empty()) choose_folder();
+        if (settings.folder.empty()) return;
+        if (id == 1022 && !catalog.empty() &&
+            message_box(hwnd, "Are you sure to reset replay list contents?", "Vantora", wxYES_NO | wxICON_QUESTION) !=
+                wxYES)
             return;
-        run_scan(false);
-    } else if (id == 1023) {
-        run_scan(true);
+        run_scan(id == 1023);
     } else if (id == 1027) {
         choose_folder();
     } else if (id == 1036) {
@@ -157,6 +158,7 @@ void BrowserView::refill_list() {
 void BrowserView::run_scan(bool update) {
     if (list == nullptr || progress_bar == nullptr) return;
     ScanCounts counts;
+    std::error_code save_error;
     {
         const ScanBusy busy(*this);
         // The rows point into the catalogue, which the scan changes: the list shows none meanwhile.
@@ -166,15 +168,19 @@ void BrowserView::run_scan(bool update) {
         catalog.scan(counts, settings.folder, settings.scan_subfolders, update, progress_callback, this,
                      scan_threads());
         refill_list();
+        // Written at once, so that a run that ends without its last write keeps the scan.
+        catalog.save_file(save_error);
     }
-    char text[160];
-    std::snprintf(text, sizeof text, "%u file(s) was appended\n%u file(s) was removed\nFound %u corrupted file(s)",
-                  counts.appended, counts.removed, counts.corrupted);
-    message_box(hwnd, text, update ? "Update complete" : "Refresh complete", wxOK | wxICON_INFORMATION);
+    if (save_error)
+        message_box(hwnd, catalog_save_failure_text(catalog.data_file(), save_error), "Vantora: error",
+                    wxOK | wxICON_WARNING);
+    message_box(hwnd, scan_report_text(counts), update ? "Update complete" : "Refresh complete",
+                wxOK | wxICON_INFORMATION);
 }
 
 void BrowserView::progress_callback(std::uint32_t percent, void* page) {
-    wxGauge* bar = static_cast<BrowserView*>(page)->progress_bar;
+    BrowserView& view = *static_cast<BrowserView*>(page);
+    wxGauge* bar = view.progress_bar;
     if (bar == nullptr) return;
     // The bar empties when the last file is done.
     const int position = percent >= 100 ? 0 : static_cast<int>(percent);
@@ -184,8 +190,8 @@ void BrowserView::progress_callback(std::uint32_t percent, void* page) {
     // not more often, counted from the scan's start: a scan that ends sooner needs no picture of
     // its middle.
     const auto now = std::chrono::steady_clock::now();
-    auto& last = static_cast<BrowserView*>(page)->last_paint_;
-    if (now - last < repaint_interval) return;
+    auto& last = view.last_paint_;
+    if (now - last < view.repaint_interval) return;
     last = now;
     paint_now();
 }

@@ -38,7 +38,8 @@ public:
 // owner through open_callback.
 class BrowserView : public DialogView {
 public:
-    // The catalogue is read from `data_file` now and written back when the page is destroyed.
+    // The catalogue is read from `data_file` now, written after every scan, and written back when
+    // the page is destroyed if it changed since.
     explicit BrowserView(std::filesystem::path data_file = default_catalog_path());
     // A list that outlives the page (its window goes after the object) is left with no rows.
     ~BrowserView() override;
@@ -57,7 +58,7 @@ public:
     // Shows every catalogue entry, sorted by the stored sort mode and direction.
     void refill_list();
     // Refresh (update false) or Update of the catalogue from the settings' folder, then the
-    // report box.
+    // catalogue written (a box when that fails) and the report box.
     void run_scan(bool update);
     // The scan's progress on the bar; 100 empties it.
     static void progress_callback(std::uint32_t percent, void* page);
@@ -86,6 +87,8 @@ public:
     void* open_context = nullptr;
 
     CatalogRows rows;
+    // The least time between two paints of the bar during a scan.
+    std::chrono::milliseconds repaint_interval{40};
 
 private:
     // The entry of the selected row; null when none is selected.
