@@ -5,6 +5,7 @@
 #include <optional>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 #include <wx/evtloop.h>
 #include <wx/utils.h>
@@ -35,10 +36,11 @@ unsigned scan_threads() { return std::max(1u, std::thread::hardware_concurrency(
 
 // What holds the page while a scan runs on the GUI thread: the wait cursor, the mouse, and every
 // control but the bar taking no input, so that the bar's repaints let no second scan or open start
-// inside the scan.
+// inside the scan; `scanning` is set meanwhile.
 class ScanBusy {
 public:
-    explicit ScanBusy(const BrowserView& page) : capture_(page.hwnd) {
+    ScanBusy(const BrowserView& page, bool& scanning) : capture_(page.hwnd), scanning_(scanning) {
+        scanning_ = true;
         for (wxWindow* child : page.hwnd->GetChildren()) {
             if (child == page.progress_bar || !child->IsEnabled()) continue;
             child->Disable();
@@ -47,6 +49,7 @@ public:
     }
     ~ScanBusy() {
         for (wxWindow* child : disabled_) child->Enable();
+        scanning_ = false;
     }
     ScanBusy(const ScanBusy&) = delete;
     ScanBusy& operator=(const ScanBusy&) = delete;
@@ -54,6 +57,7 @@ public:
 private:
     wxBusyCursor cursor_;
     MouseCapture capture_;
+    bool& scanning_;
     std::vector<wxWindow*> disabled_;
 };
 
@@ -160,7 +164,7 @@ void BrowserView::run_scan(bool update) {
     ScanCounts counts;
     std::error_code save_error;
     {
-        const ScanBusy busy(*this);
+        const ScanBusy busy(*this, scanning_);
         // The rows point into the catalogue, which the scan changes: the list shows none meanwhile.
         rows.entries.clear();
         list->refresh_rows();
@@ -174,6 +178,10 @@ void BrowserView::run_scan(bool update) {
     if (save_error)
         message_box(hwnd, catalog_save_failure_text(catalog.data_file(), save_error), "Vantora: error",
                     wxOK | wxICON_WARNING);
+    if (close_after_scan_) {
+        std::exchange(close_after_scan_, nullptr)();
+        return;
+    }
     message_box(hwnd, scan_report_text(counts), update ? "Update complete" : "Refresh complete",
                 wxOK | wxICON_INFORMATION);
 }

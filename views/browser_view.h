@@ -4,6 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -60,6 +61,11 @@ public:
     // Refresh (update false) or Update of the catalogue from the settings' folder, then the
     // catalogue written (a box when that fails) and the report box.
     void run_scan(bool update);
+    // True while a scan runs.
+    bool scanning() const { return scanning_; }
+    // For a close of the window that comes during a scan: `close` runs once the scan has ended,
+    // in place of the report box.
+    void close_after_scan(std::function<void()> close) { close_after_scan_ = std::move(close); }
     // The scan's progress on the bar; 100 empties it.
     static void progress_callback(std::uint32_t percent, void* page);
     // A click on column `column`: sorts by it, or beeps for a column without a sort mode.
@@ -98,6 +104,8 @@ private:
 
     // When the bar was last painted during a scan.
     std::chrono::steady_clock::time_point last_paint_;
+    bool scanning_ = false;
+    std::function<void()> close_after_scan_;
     // The list while its window lives, to be detached from the rows.
     wxWeakRef<ModelListCtrl> shown_list_;
     // The folders of the folder list's items, in item order (the items show them converted).
