@@ -31,6 +31,24 @@ const std::vector<std::string>& classic_files()
     return files;
 }
 
+// Runs `scans` on a catalogue whose data file is the run's own and is removed afterwards, and
+// counts the classic replays as the items processed; skips without the classic replays.
+template <typename Scans>
+void scan_classic_folder(benchmark::State& state, Scans scans)
+{
+    if (classic_files().empty()) {
+        state.SkipWithError("no classic replays");
+        return;
+    }
+    const fs::path data_file = fs::temp_directory_path() / ("vantora-bench-" + std::to_string(::getpid()) + ".dat");
+    {
+        vantora::ReplayCatalog catalog(data_file);
+        scans(catalog);
+    }
+    fs::remove(data_file);
+    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * classic_files().size()));
+}
+
 // The sum of the loads a Refresh makes: every replay opened and loaded completely, one by one.
 void BM_LoadEachClassicReplay(benchmark::State& state)
 {
@@ -58,13 +76,7 @@ void BM_LoadEachClassicReplay(benchmark::State& state)
 // Refresh of the classic folder on state.range(0) threads.
 void BM_CatalogRefresh(benchmark::State& state)
 {
-    if (classic_files().empty()) {
-        state.SkipWithError("no classic replays");
-        return;
-    }
-    const fs::path data_file = fs::temp_directory_path() / ("vantora-bench-" + std::to_string(::getpid()) + ".dat");
-    {
-        vantora::ReplayCatalog catalog(data_file);
+    scan_classic_folder(state, [&](vantora::ReplayCatalog& catalog) {
         vantora::ScanCounts counts;
         for (auto _ : state) {
             catalog.scan(counts, classic_folder, true, false, nullptr, nullptr, static_cast<unsigned>(state.range(0)));
@@ -72,9 +84,7 @@ void BM_CatalogRefresh(benchmark::State& state)
         }
         if (counts.appended != classic_files().size())
             state.SkipWithError("the refresh did not catalogue every classic replay");
-    }
-    fs::remove(data_file);
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * classic_files().size()));
+    });
 }
 
 // A tree of empty files, as a large replay folder lays them out: 40 folders of 500 names, four in
@@ -133,13 +143,7 @@ void BM_ListReplayFolderTree(benchmark::State& state)
 // An Update of the catalogued classic folder: every file is catalogued already, so nothing loads.
 void BM_CatalogUpdateUnchanged(benchmark::State& state)
 {
-    if (classic_files().empty()) {
-        state.SkipWithError("no classic replays");
-        return;
-    }
-    const fs::path data_file = fs::temp_directory_path() / ("vantora-bench-" + std::to_string(::getpid()) + ".dat");
-    {
-        vantora::ReplayCatalog catalog(data_file);
+    scan_classic_folder(state, [&](vantora::ReplayCatalog& catalog) {
         vantora::ScanCounts counts;
         catalog.scan(counts, classic_folder, true, false, nullptr, nullptr, 2);
         for (auto _ : state) {
@@ -148,9 +152,7 @@ void BM_CatalogUpdateUnchanged(benchmark::State& state)
         }
         if (counts.appended != 0 || catalog.size() != classic_files().size())
             state.SkipWithError("the update changed the catalogue");
-    }
-    fs::remove(data_file);
-    state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * classic_files().size()));
+    });
 }
 
 }  // namespace

@@ -1,6 +1,5 @@
 #include "store/replay_catalog.h"
 
-#include <optional>
 #include <sstream>
 
 #include <gtest/gtest.h>
@@ -363,35 +362,27 @@ TEST_F(CatalogFileTest, DestructionWritesOnlyWhatIsNotSavedYet)
     EXPECT_EQ(test::read_file(data_file), std::string(2, '\0'));
 }
 
-// A failed write says why, in the system's words.
+// A failed write says why, in the system's words (the reasons of a full disk are the atomic
+// write's own).
 TEST_F(CatalogFileTest, FailedSaveGivesTheReason)
 {
     test::write_file(folder.path() / "a file", "x");
     const struct {
         const char* name;
         std::filesystem::path file;
-        std::size_t size_limit;  // 0: none
         std::errc reason;
     } cases[] = {
-        {"folder in the way", folder.path() / "a folder", 0, std::errc::is_a_directory},
-        {"file in place of the folder", folder.path() / "a file" / "rodevedo.dat", 0, std::errc::not_a_directory},
-        {"full disk", data_file, 1024, std::errc::file_too_large},
+        {"folder in the way", folder.path() / "a folder", std::errc::is_a_directory},
+        {"file in place of the folder", folder.path() / "a file" / "rodevedo.dat", std::errc::not_a_directory},
     };
     std::filesystem::create_directory(folder.path() / "a folder");
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        ReplayCatalog catalog(c.file, ReplayCatalog::Start::empty);
+        catalog.insert(make_entry("/r/a.rep"));
         std::error_code error;
-        {
-            ReplayCatalog catalog(c.file, ReplayCatalog::Start::empty);
-            for (int i = 0; i < 100; ++i)
-                catalog.insert(make_entry("/r/" + std::to_string(i) + ".rep", std::string(200, 'm')));
-            std::optional<test::FileSizeLimit> limit;
-            if (c.size_limit > 0)
-                limit.emplace(c.size_limit);
-            EXPECT_FALSE(catalog.save_file(error));
-            EXPECT_TRUE(catalog.unsaved());
-            catalog.clear();  // so that the end of the run writes what fits
-        }
+        EXPECT_FALSE(catalog.save_file(error));
+        EXPECT_TRUE(catalog.unsaved());
         EXPECT_EQ(error, std::make_error_code(c.reason)) << error.message();
     }
     ReplayCatalog catalog(data_file);
