@@ -159,7 +159,15 @@ void MainWindow::on_size(wxWindow* hwnd, int, int width, int height) {
     hwnd->Refresh(true);
 }
 
-void MainWindow::on_close(wxWindow* hwnd) { hwnd->Destroy(); }
+void MainWindow::on_close(wxWindow* hwnd) {
+    // A scan repaints its progress from inside its own loop, where a close can come; the window
+    // goes once the scan, which still uses it, has ended.
+    if (browser_view.scanning()) {
+        browser_view.close_after_scan([hwnd] { hwnd->Destroy(); });
+        return;
+    }
+    hwnd->Destroy();
+}
 
 bool MainWindow::handle_message(wxWindow* hwnd, wxEvent& event) {
     if (event.GetEventType() == wxEVT_ERASE_BACKGROUND) {

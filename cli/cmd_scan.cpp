@@ -6,6 +6,7 @@
 
 #include "store/catalog_text.h"
 #include "store/replay_catalog.h"
+#include "store/scan_report.h"
 #include "cli/command_line.h"
 #include "cli/commands.h"
 #include "cli/replay_file.h"
@@ -18,7 +19,8 @@ namespace {
 // The blank line sets the options apart.
 constexpr const char* description =
     "Catalogues the replays of FOLDER as the Browser page's Refresh does, writes the catalogue file\n"
-    "and prints the counts of the scan.\n\n";
+    "and prints the counts of the scan. Each damaged replay and each folder that cannot be read is\n"
+    "named on standard error with the reason.\n\n";
 
 struct ScanOptions {
     bool update = false;
@@ -105,23 +107,30 @@ int run_scan(Arguments args)
         return 1;
     }
 
-    ReplayCatalog catalog(options->catalog);
+    // A refresh replaces the whole content, so the old file is not read.
+    ReplayCatalog catalog(options->catalog,
+                          options->update ? ReplayCatalog::Start::read_file : ReplayCatalog::Start::empty);
     ScanProgress progress(stderr);
     ScanCounts counts;
+    ScanProblems problems;
     catalog.scan(counts, options->folder, options->recurse, options->update, progress.callback(), progress.context(),
-                 options->jobs);
+                 options->jobs, &problems);
     progress.finish();
+    for (const UnreadableFolder& folder : problems.unreadable_folders)
+        report_failure(folder.path, folder.reason.message());
+    for (const ScanProblems::DamagedFile& file : problems.damaged_files)
+        report_failure(file.path, file.error);
 
-    std::printf("%u file(s) was appended\n%u file(s) was removed\nFound %u corrupted file(s)\n", counts.appended,
-                counts.removed, counts.corrupted);
+    write_stdout(scan_report_text(counts) + "\n");
     if (options->list)
         print_list(catalog);
     if (options->json)
         print_json(catalog);
 
-    if (!catalog.save_file()) {
-        std::fprintf(stderr, "vantora-cli scan: cannot write the catalogue file '%s'\n",
-                     options->catalog.string().c_str());
+    std::error_code save_error;
+    if (!catalog.save_file(save_error)) {
+        std::fprintf(stderr, "vantora-cli scan: cannot write the catalogue file '%s': %s\n",
+                     options->catalog.string().c_str(), save_error.message().c_str());
         return 1;
     }
     return 0;

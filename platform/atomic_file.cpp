@@ -51,11 +51,22 @@ bool replace_file_contents(const std::filesystem::path& path, std::string_view b
     ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(name.c_str(), path.c_str()) == 0;
     if (!ok) {
+        // errno keeps the reason of the step that failed, for the caller to report.
+        const int reason = errno;
         ::unlink(name.c_str());
+        errno = reason;
         return false;
     }
     sync_folder(folder);
     return true;
+}
+
+bool replace_file_contents(const std::filesystem::path& path, std::string_view bytes, std::error_code& error)
+{
+    errno = 0;
+    const bool ok = replace_file_contents(path, bytes);
+    error = ok ? std::error_code() : std::error_code(errno != 0 ? errno : EIO, std::generic_category());
+    return ok;
 }
 
 }  // namespace vantora

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string_view>
+#include <system_error>
 
 namespace vantora {
 
@@ -11,5 +12,8 @@ namespace vantora {
 // previous file stays whole and the temporary file is removed. A new file gets mode 0644, an
 // existing one keeps its mode.
 bool replace_file_contents(const std::filesystem::path& path, std::string_view bytes);
+// The same, giving in `error` the system's reason when it fails (such as "No space left on
+// device") and clearing it when it succeeds.
+bool replace_file_contents(const std::filesystem::path& path, std::string_view bytes, std::error_code& error);
 
 }  // namespace vantora

@@ -88,10 +88,12 @@ void put_text(std::ostream& out, const std::string& text)
     out.write(text.c_str(), static_cast<std::streamsize>(text.size() + 1));
 }
 
-// One file's entry as read for a scan; `error` holds anything but a replay error.
+// One file's entry as read for a scan: `failure` holds the replay's error when it could not be
+// read, `error` anything but a replay error.
 struct LoadedEntry {
     CatalogEntry entry;
     bool ok = false;
+    std::string failure;
     std::exception_ptr error;
 };
 
@@ -99,7 +101,7 @@ LoadedEntry load_entry(const std::string& path)
 {
     LoadedEntry loaded;
     try {
-        loaded.ok = loaded.entry.from_replay(path);
+        loaded.ok = loaded.entry.from_replay(path, &loaded.failure);
     } catch (...) {
         loaded.error = std::current_exception();
     }
@@ -127,7 +129,7 @@ std::string_view CatalogPlayer::name_text() const
     return {name.data(), static_cast<std::size_t>(end - name.begin())};
 }
 
-bool CatalogEntry::from_replay(const std::string& replay_path)
+bool CatalogEntry::from_replay(const std::string& replay_path, std::string* error)
 {
     *this = CatalogEntry{};
     path = replay_path;
@@ -135,7 +137,9 @@ bool CatalogEntry::from_replay(const std::string& replay_path)
     try {
         std::ifstream in(replay_path, std::ios::binary);
         replay.load(in);
-    } catch (const Replay::E&) {
+    } catch (const Replay::E& failure) {
+        if (error != nullptr)
+            *error = failure.message();
         return false;
     }
     map_name = replay.clean_text(replay.header.map_name());
@@ -185,15 +189,35 @@ bool CatalogEntry::storable() const
 
 bool CatalogPathLess::operator()(std::string_view a, std::string_view b) const
 {
-    // Bytes compare unsigned, so that a byte above 127 sorts after every ASCII letter.
-    const auto key = [](char c) { return static_cast<unsigned char>(ascii_lower(c)); };
-    return std::ranges::lexicographical_compare(a, b, std::ranges::less{}, key, key);
+    // Bytes compare unsigned, so that a byte above 127 sorts after every ASCII letter. The first
+    // byte that differs only in letter case decides between paths that are equal but for it.
+    const std::size_t common = std::min(a.size(), b.size());
+    int case_order = 0;
+    for (std::size_t i = 0; i < common; ++i) {
+        const auto x = static_cast<unsigned char>(a[i]);
+        const auto y = static_cast<unsigned char>(b[i]);
+        const auto folded_x = static_cast<unsigned char>(ascii_lower(a[i]));
+        const auto folded_y = static_cast<unsigned char>(ascii_lower(b[i]));
+        if (folded_x != folded_y)
+            return folded_x < folded_y;
+        if (case_order == 0 && x != y)
+            case_order = x < y ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size();
+    return case_order < 0;
 }
 
-ReplayCatalog::ReplayCatalog(std::filesystem::path data_file) : data_file_(std::move(data_file)) { load_file(); }
+ReplayCatalog::ReplayCatalog(std::filesystem::path data_file, Start start) : data_file_(std::move(data_file))
+{
+    if (start == Start::read_file)
+        load_file();
+}
 
 ReplayCatalog::~ReplayCatalog()
 {
+    if (!unsaved_)
+        return;
     try {
         save_file();
     } catch (...) {
@@ -204,6 +228,7 @@ ReplayCatalog::~ReplayCatalog()
 bool ReplayCatalog::load(std::istream& in)
 {
     entries_.clear();
+    unsaved_ = true;
     FieldReader reader(in);
     std::uint16_t count = 0;
     if (!reader.u16(count))
@@ -241,28 +266,46 @@ bool ReplayCatalog::save(std::ostream& out) const
 bool ReplayCatalog::load_file()
 {
     std::ifstream in(data_file_, std::ios::binary);
-    return load(in);
+    // A missing or damaged file is written at the end even when nothing changes.
+    const bool ok = load(in);
+    unsaved_ = !ok;
+    return ok;
 }
 
-bool ReplayCatalog::save_file() const
+bool ReplayCatalog::save_file(std::error_code& error)
 {
     std::ostringstream out(std::ios::binary);
-    if (!save(out))
+    if (!save(out)) {
+        error = std::make_error_code(std::errc::not_enough_memory);
         return false;
+    }
     // The user's data folder may not exist yet; a failure shows in the write.
+    std::error_code folder_error;
+    std::filesystem::create_directories(data_file_.parent_path(), folder_error);
+    if (!replace_file_contents(data_file_, out.view(), error))
+        return false;
+    unsaved_ = false;
+    return true;
+}
+
+bool ReplayCatalog::save_file()
+{
     std::error_code error;
-    std::filesystem::create_directories(data_file_.parent_path(), error);
-    return replace_file_contents(data_file_, out.view());
+    return save_file(error);
 }
 
 void ReplayCatalog::scan(ScanCounts& counts, const std::string& folder, bool recurse, bool update,
-                         ScanProgressCallback progress, void* context, unsigned jobs)
+                         ScanProgressCallback progress, void* context, unsigned jobs, ScanProblems* problems)
 {
     counts = ScanCounts{};
+    unsaved_ = true;
     if (!update)
         entries_.clear();
     std::vector<std::string> files;
-    list_replay_files(folder, recurse, files);
+    std::vector<UnreadableFolder> unreadable;
+    list_replay_files(absolute_folder(folder), recurse, files, unreadable);
+    if (problems != nullptr)
+        *problems = ScanProblems{.damaged_files = {}, .unreadable_folders = std::move(unreadable)};
     if (update)
         counts.removed = static_cast<std::uint32_t>(
             std::erase_if(entries_, [](const CatalogEntry& entry) { return !file_exists(entry.path); }));
@@ -281,20 +324,41 @@ void ReplayCatalog::scan(ScanCounts& counts, const std::string& folder, bool rec
     const std::uint64_t total = files.size();
     for (std::size_t i = 0; i < files.size(); ++i) {
         if (wanted[i] && !(update && find(files[i]))) {
-            LoadedEntry loaded = loader ? loader->take(i) : load_entry(files[i]);
-            if (loaded.error)
-                std::rethrow_exception(loaded.error);
-            if (!loaded.ok)
-                ++counts.corrupted;
-            else if (insert(std::move(loaded.entry)))
-                ++counts.appended;
+            // A file the catalogue cannot keep is not read: an Update would read it again and
+            // again, and count it as appended every time.
+            if (full()) {
+                ++counts.left_out;
+            } else {
+                LoadedEntry loaded = loader ? loader->take(i) : load_entry(files[i]);
+                if (loaded.error)
+                    std::rethrow_exception(loaded.error);
+                if (!loaded.ok) {
+                    ++counts.corrupted;
+                    if (problems != nullptr)
+                        problems->damaged_files.push_back({files[i], std::move(loaded.failure)});
+                } else if (insert(std::move(loaded.entry))) {
+                    ++counts.appended;
+                }
+            }
         }
         if (progress)
             progress(static_cast<std::uint32_t>(100 * (i + 1) / total), context);
     }
 }
 
-bool ReplayCatalog::insert(CatalogEntry entry) { return entries_.insert(std::move(entry)).second; }
+bool ReplayCatalog::insert(CatalogEntry entry)
+{
+    if (full() || !entries_.insert(std::move(entry)).second)
+        return false;
+    unsaved_ = true;
+    return true;
+}
+
+void ReplayCatalog::clear()
+{
+    entries_.clear();
+    unsaved_ = true;
+}
 
 bool ReplayCatalog::erase(std::string_view path)
 {
@@ -302,6 +366,7 @@ bool ReplayCatalog::erase(std::string_view path)
     if (it == entries_.end())
         return false;
     entries_.erase(it);
+    unsaved_ = true;
     return true;
 }
 

@@ -8,9 +8,11 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "store/catalog_location.h"
+#include "store/list_replay_files.h"
 
 namespace vantora {
 
@@ -48,8 +50,9 @@ struct CatalogEntry {
     std::vector<CatalogPlayer> players;
 
     // Loads the replay at `path` completely and takes its map, time and players. When the replay
-    // cannot be read the entry is cleared but for its path and false is returned.
-    bool from_replay(const std::string& replay_path);
+    // cannot be read the entry is cleared but for its path, the replay's error message goes to
+    // `error` when one is given, and false is returned.
+    bool from_replay(const std::string& replay_path, std::string* error = nullptr);
 
     // One entry record of the data file. read() fails on a short read, a stream error, or a text
     // size of 0 or above 260; the texts are taken up to their first zero.
@@ -63,7 +66,8 @@ struct CatalogEntry {
 };
 
 // The key order of the catalogue: paths compared byte for byte with ASCII letters folded to one
-// case, then the shorter first. Paths that differ only in letter case are the same key.
+// case, then the shorter first. Paths that differ only in letter case (two files on a file system
+// that tells them apart) are two keys, next to each other in the order of their bytes.
 struct CatalogPathLess {
     using is_transparent = void;
     bool operator()(std::string_view a, std::string_view b) const;
@@ -77,21 +81,40 @@ struct ScanCounts {
     std::uint32_t appended = 0;
     std::uint32_t removed = 0;
     std::uint32_t corrupted = 0;
+    // Files not read because the catalogue was full (ReplayCatalog::max_file_entries).
+    std::uint32_t left_out = 0;
+};
+
+// What a scan could not read, in the order it met them: the replays that failed to load, with
+// their error, and the folders it could not list.
+struct ScanProblems {
+    struct DamagedFile {
+        std::string path;
+        std::string error;
+
+        friend bool operator==(const DamagedFile&, const DamagedFile&) = default;
+    };
+    std::vector<DamagedFile> damaged_files;
+    std::vector<UnreadableFolder> unreadable_folders;
 };
 
 // Called after each listed file of a scan with (100 x files done) / files listed.
 using ScanProgressCallback = void (*)(std::uint32_t percent, void* context);
 
 // The Browser page's memory of replay files: entries in key order, read from the data file when
-// the catalogue is built and written back to it, whole, when it is destroyed.
+// the catalogue is built and written back to it, whole, when it is destroyed and has changed since
+// it was last read or written.
 class ReplayCatalog {
 public:
     using const_iterator = std::set<CatalogEntry, CatalogPathLess>::const_iterator;
 
-    // The data file can hold at most this many entries (a 16-bit count).
+    // The data file can hold at most this many entries (a 16-bit count), and so does the catalogue.
     static constexpr std::size_t max_file_entries = 65535;
 
-    explicit ReplayCatalog(std::filesystem::path data_file = default_catalog_path());
+    // Whether construction reads the data file; a Refresh that replaces the content whole need not.
+    enum class Start { read_file, empty };
+
+    explicit ReplayCatalog(std::filesystem::path data_file = default_catalog_path(), Start start = Start::read_file);
     ~ReplayCatalog();
     // Entries are referred to by address (the Browser's rows), so the catalogue stays in place.
     ReplayCatalog(const ReplayCatalog&) = delete;
@@ -106,23 +129,33 @@ public:
     bool save(std::ostream& out) const;
 
     bool load_file();
-    // Writes the data file by replacing it atomically: a failed save keeps the previous file.
-    bool save_file() const;
+    // Writes the data file by replacing it atomically: a failed save keeps the previous file, and
+    // `error` gets the system's reason.
+    bool save_file(std::error_code& error);
+    bool save_file();
     const std::filesystem::path& data_file() const { return data_file_; }
+    // The content differs from the data file as last read or written: the file was missing or
+    // damaged, or the content changed since.
+    bool unsaved() const { return unsaved_; }
 
     // Refresh (update false) rebuilds the catalogue from the replay files under `folder`; Update
     // drops the entries whose files are gone, wherever they lie, and reads the files not yet
-    // catalogued. `jobs` above 1 reads the replays on that many threads, with the same result and
-    // the progress callback still called in list order on the calling thread.
+    // catalogued. A relative `folder` is taken from the current folder, so that the paths
+    // catalogued are absolute. `jobs` above 1 reads the replays on that many threads, with the
+    // same result and the progress callback still called in list order on the calling thread.
+    // Once the catalogue is full the files left are counted in `left_out` and not read.
+    // `problems`, when given, gets what could not be read.
     void scan(ScanCounts& counts, const std::string& folder, bool recurse, bool update,
-              ScanProgressCallback progress, void* context, unsigned jobs = 1);
+              ScanProgressCallback progress, void* context, unsigned jobs = 1, ScanProblems* problems = nullptr);
 
-    // Keeps the entry already present under the same key; true when the entry went in.
+    // Keeps the entry already present under the same key, and takes none once the catalogue is
+    // full; true when the entry went in.
     bool insert(CatalogEntry entry);
     const CatalogEntry* find(std::string_view path) const;
     // True when an entry went.
     bool erase(std::string_view path);
-    void clear() { entries_.clear(); }
+    void clear();
+    bool full() const { return entries_.size() >= max_file_entries; }
 
     const_iterator begin() const { return entries_.begin(); }
     const_iterator end() const { return entries_.end(); }
@@ -132,6 +165,7 @@ public:
 private:
     std::filesystem::path data_file_;
     std::set<CatalogEntry, CatalogPathLess> entries_;
+    bool unsaved_ = true;
 };
 
 }  // namespace vantora

@@ -417,7 +417,7 @@ LibraryCounts ReplayLibrary::update(const std::vector<std::string>& folders, boo
 
     std::vector<std::string> listed;
     for (const std::string& folder : folders)
-        list_replay_files(folder, subfolders, listed);
+        list_replay_files(absolute_folder(folder), subfolders, listed);
     std::unordered_set<std::string> seen;
     std::erase_if(listed, [&](const std::string& path) { return !seen.insert(path).second; });
 

@@ -5,7 +5,9 @@
 #include <cstdio>
 #include <optional>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
+#include <utility>
 
 #include <wx/evtloop.h>
 #include <wx/utils.h>
@@ -13,6 +15,7 @@
 #include "store/catalog_order.h"
 #include "store/changed_entries.h"
 #include "store/catalog_text.h"
+#include "store/scan_report.h"
 #include "store/settings.h"
 #include "ui/dialog_seams.h"
 #include "ui/mouse_capture.h"
@@ -30,18 +33,17 @@ constexpr Column columns[] = {{"File", 150}, {"Players", 64}, {"Names & Races", 
 
 constexpr int margin = 10;
 
-constexpr std::chrono::milliseconds repaint_interval(40);
-
 // Every replay load of a scan is independent, and the catalogue gives the same result on any
 // number of threads, so a scan takes all the cores there are.
 unsigned scan_threads() { return std::max(1u, std::thread::hardware_concurrency()); }
 
 // What holds the page while a scan runs on the GUI thread: the wait cursor, the mouse, and every
 // control but the bar taking no input, so that the bar's repaints let no second scan or open start
-// inside the scan.
+// inside the scan; `scanning` is set meanwhile.
 class ScanBusy {
 public:
-    explicit ScanBusy(const BrowserView& page) : capture_(page.hwnd) {
+    ScanBusy(const BrowserView& page, bool& scanning) : capture_(page.hwnd), scanning_(scanning) {
+        scanning_ = true;
         for (wxWindow* child : page.hwnd->GetChildren()) {
             if (child == page.progress_bar || !child->IsEnabled()) continue;
             child->Disable();
@@ -50,6 +52,7 @@ public:
     }
     ~ScanBusy() {
         for (wxWindow* child : disabled_) child->Enable();
+        scanning_ = false;
     }
     ScanBusy(const ScanBusy&) = delete;
     ScanBusy& operator=(const ScanBusy&) = delete;
@@ -57,6 +60,7 @@ public:
 private:
     wxBusyCursor cursor_;
     MouseCapture capture_;
+    bool& scanning_;
     std::vector<wxWindow*> disabled_;
 };
 
@@ -84,7 +88,7 @@ BrowserView::~BrowserView() {
 bool BrowserView::on_init_dialog(wxWindow*) {
     list = control<ModelListCtrl>(1021);
     show_race_box = control<wxCheckBox>(1024);
-    progress_bar = control<wxGauge>(1025);
+    progress_bar = control<ProgressBar>(1025);
     folder_combo = control<wxChoice>(1028);
     subfolders_box = control<wxCheckBox>(1029);
     if (show_race_box != nullptr) show_race_box->SetValue(settings.show_races);
@@ -117,13 +121,15 @@ void BrowserView::on_command(wxWindow* hwnd, int id, wxWindow* control, int) {
         // The item's folder as stored, not its shown text, so that no byte is lost in conversion.
         const int item = folder_combo->GetSelection();
         settings.folder = item >= 0 && item < static_cast<int>(combo_folders_.size()) ? combo_folders_[item] : "";
-    } else if (id == 1022) {
-        if (!catalog.empty() && message_box(hwnd, "Are you sure to reset replay list contents?", "Vantora",
-                                            wxYES_NO | wxICON_QUESTION) != wxYES)
+    } else if (id == 1022 || id == 1023) {
+        // With no folder chosen yet, a scan asks for one rather than taking the working folder.
+        if (settings.folder.empty()) choose_folder();
+        if (settings.folder.empty()) return;
+        if (id == 1022 && !catalog.empty() &&
+            message_box(hwnd, "Are you sure to reset replay list contents?", "Vantora", wxYES_NO | wxICON_QUESTION) !=
+                wxYES)
             return;
-        run_scan(false);
-    } else if (id == 1023) {
-        run_scan(true);
+        run_scan(id == 1023);
     } else if (id == 1027) {
         choose_folder();
     } else if (id == 1036) {
@@ -159,8 +165,9 @@ void BrowserView::refill_list() {
 void BrowserView::run_scan(bool update) {
     if (list == nullptr || progress_bar == nullptr) return;
     ScanCounts counts;
+    std::error_code save_error;
     {
-        const ScanBusy busy(*this);
+        const ScanBusy busy(*this, scanning_);
         // The rows point into the catalogue, which the scan changes: the list shows none meanwhile.
         rows.entries.clear();
         list->refresh_rows();
@@ -169,11 +176,18 @@ void BrowserView::run_scan(bool update) {
                      scan_threads());
         update_library(update);
         refill_list();
+        // Written at once, so that a run that ends without its last write keeps the scan.
+        catalog.save_file(save_error);
     }
-    char text[160];
-    std::snprintf(text, sizeof text, "%u file(s) was appended\n%u file(s) was removed\nFound %u corrupted file(s)",
-                  counts.appended, counts.removed, counts.corrupted);
-    message_box(hwnd, text, update ? "Update complete" : "Refresh complete", wxOK | wxICON_INFORMATION);
+    if (save_error)
+        message_box(hwnd, catalog_save_failure_text(catalog.data_file(), save_error), "Vantora: error",
+                    wxOK | wxICON_WARNING);
+    if (close_after_scan_) {
+        std::exchange(close_after_scan_, nullptr)();
+        return;
+    }
+    message_box(hwnd, scan_report_text(counts), update ? "Update complete" : "Refresh complete",
+                wxOK | wxICON_INFORMATION);
 }
 
 void BrowserView::update_library(bool update) {
@@ -191,7 +205,8 @@ void BrowserView::update_library(bool update) {
 }
 
 void BrowserView::progress_callback(std::uint32_t percent, void* page) {
-    wxGauge* bar = static_cast<BrowserView*>(page)->progress_bar;
+    BrowserView& view = *static_cast<BrowserView*>(page);
+    wxGauge* bar = view.progress_bar;
     if (bar == nullptr) return;
     // The bar empties when the last file is done.
     const int position = percent >= 100 ? 0 : static_cast<int>(percent);
@@ -201,8 +216,8 @@ void BrowserView::progress_callback(std::uint32_t percent, void* page) {
     // not more often, counted from the scan's start: a scan that ends sooner needs no picture of
     // its middle.
     const auto now = std::chrono::steady_clock::now();
-    auto& last = static_cast<BrowserView*>(page)->last_paint_;
-    if (now - last < repaint_interval) return;
+    auto& last = view.last_paint_;
+    if (now - last < view.repaint_interval) return;
     last = now;
     paint_now();
 }

@@ -4,18 +4,19 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
 #include <wx/checkbox.h>
 #include <wx/choice.h>
-#include <wx/gauge.h>
 #include <wx/weakref.h>
 
 #include "store/replay_catalog.h"
 #include "store/replay_library.h"
 #include "ui/dialog_view.h"
 #include "ui/model_list.h"
+#include "ui/progress_bar.h"
 
 namespace vantora {
 
@@ -43,7 +44,8 @@ public:
 // owner through open_callback.
 class BrowserView : public DialogView {
 public:
-    // The catalogue is read from `data_file` now and written back when the page is destroyed.
+    // The catalogue is read from `data_file` now, written after every scan, and written back when
+    // the page is destroyed if it changed since.
     explicit BrowserView(std::filesystem::path data_file = default_catalog_path());
     // A list that outlives the page (its window goes after the object) is left with no rows.
     ~BrowserView() override;
@@ -62,8 +64,13 @@ public:
     // Shows every catalogue entry, sorted by the stored sort mode and direction.
     void refill_list();
     // Refresh (update false) or Update of the catalogue from the settings' folder, then the
-    // report box.
+    // catalogue written (a box when that fails) and the report box.
     void run_scan(bool update);
+    // True while a scan runs.
+    bool scanning() const { return scanning_; }
+    // For a close of the window that comes during a scan: `close` runs once the scan has ended,
+    // in place of the report box.
+    void close_after_scan(std::function<void()> close) { close_after_scan_ = std::move(close); }
     // The scan's progress on the bar; 100 empties it.
     static void progress_callback(std::uint32_t percent, void* page);
     // A click on column `column`: sorts by it, or beeps for a column without a sort mode.
@@ -81,7 +88,7 @@ public:
     // The page's controls; null until the dialog is initialised.
     ModelListCtrl* list = nullptr;
     wxCheckBox* show_race_box = nullptr;
-    wxGauge* progress_bar = nullptr;
+    ProgressBar* progress_bar = nullptr;
     wxChoice* folder_combo = nullptr;
     wxCheckBox* subfolders_box = nullptr;
 
@@ -97,6 +104,8 @@ public:
     void* library_context = nullptr;
 
     CatalogRows rows;
+    // The least time between two paints of the bar during a scan.
+    std::chrono::milliseconds repaint_interval{40};
 
 private:
     // The scan's second phase, on the same bar: the library brought up to date for the same
@@ -111,6 +120,8 @@ private:
 
     // When the bar was last painted during a scan.
     std::chrono::steady_clock::time_point last_paint_;
+    bool scanning_ = false;
+    std::function<void()> close_after_scan_;
     // The list while its window lives, to be detached from the rows.
     wxWeakRef<ModelListCtrl> shown_list_;
     // The folders of the folder list's items, in item order (the items show them converted).

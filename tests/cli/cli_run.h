@@ -19,12 +19,12 @@ struct CliRun {
     std::string err;
 };
 
-// Runs vantora-cli with `arguments` (already quoted for the shell); its stderr goes through a file
-// in `scratch`.
-inline CliRun run_cli(const std::string& arguments, const std::filesystem::path& scratch)
+// Runs vantora-cli with `arguments` (already quoted for the shell), after `prefix` (a command that
+// runs it, such as one that changes the user); its stderr goes through a file in `scratch`.
+inline CliRun run_cli(const std::string& arguments, const std::filesystem::path& scratch, const std::string& prefix = "")
 {
     const std::filesystem::path err = scratch / "stderr.txt";
-    const std::string command = std::string(VANTORA_CLI) + " " + arguments + " 2>'" + err.string() + "'";
+    const std::string command = prefix + std::string(VANTORA_CLI) + " " + arguments + " 2>'" + err.string() + "'";
     CliRun result;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr)

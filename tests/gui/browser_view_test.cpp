@@ -16,8 +16,10 @@
 #include "store/catalog_order.h"
 #include "store/list_replay_files.h"
 #include "store/replay_library.h"
+#include "store/scan_report.h"
 #include "store/settings.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/support/existing_paths.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/support/replay_builder.h"
 
@@ -238,6 +240,7 @@ TEST_F(BrowserViewTest, RefreshWithAnEmptyCatalogueAsksNothingAndReports) {
     EXPECT_TRUE(dialogs.boxes[0].style & wxICON_INFORMATION);
     EXPECT_EQ(column(0), (std::vector<std::string>{"one.rep", "two.rep"}));
     EXPECT_EQ(page->progress_bar->GetValue(), 0);
+    EXPECT_TRUE(dialogs.folder_requests.empty());
     // The page takes input again and holds the mouse no more.
     for (wxWindow* child : page->hwnd->GetChildren()) EXPECT_TRUE(child->IsEnabled()) << child->GetId();
     EXPECT_EQ(wxWindow::GetCapture(), nullptr);
@@ -496,29 +499,137 @@ TEST_F(BrowserViewTest, TheListFillsThePageAndNeverGetsANegativeSize) {
     EXPECT_LE(page->list->GetSize().y, 1);
 }
 
-TEST_F(BrowserViewTest, TheCatalogueIsWrittenWhenThePageGoesAndOnlyWhole) {
+// Every scan's result is written at once; a write that fails is said, with the system's reason, and
+// the end of the page tries again. A catalogue that did not change since is not written again.
+TEST_F(BrowserViewTest, TheCatalogueIsWrittenAfterEveryScanAndAtTheEndWhenNotSavedYet) {
+    const auto entries_in_file = [&] {
+        ReplayCatalog written(data_file);
+        return written.size();
+    };
     write_replays();
     make_page();
     click(1022);
-    page.reset();
-    {
-        ReplayCatalog written(data_file);
-        EXPECT_EQ(written.size(), 2u);
-    }
-    EXPECT_EQ(test::folder_names(home.path()), std::vector<std::string>{"rodevedo.dat"});
+    EXPECT_EQ(entries_in_file(), 2u);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].caption, "Refresh complete");
 
-    // A write that fails half way keeps the file of the run before.
+    // A write that fails half way keeps the file of the scan before, and says why.
     const std::string before = test::read_file(data_file);
     test::write_file(replays.path() / "three.rep", built_replay("Map", "Ed", "Fy", 1200000000));
-    make_page();
-    click(1023);
-    EXPECT_EQ(page->catalog.size(), 3u);
     {
         test::FileSizeLimit limit(before.size() + 10);
-        page.reset();
+        click(1023);
     }
+    EXPECT_EQ(page->catalog.size(), 3u);
     EXPECT_EQ(test::read_file(data_file), before);
     EXPECT_EQ(test::folder_names(home.path()), std::vector<std::string>{"rodevedo.dat"});
+    ASSERT_EQ(dialogs.boxes.size(), 3u);
+    EXPECT_EQ(dialogs.boxes[1].text, "The catalogue could not be saved to " + data_file.string() + ": File too large");
+    EXPECT_EQ(dialogs.boxes[1].caption, "Vantora: error");
+    EXPECT_TRUE(dialogs.boxes[1].style & wxICON_WARNING);
+    EXPECT_EQ(dialogs.boxes[2].text, report(1, 0, 1));
+    EXPECT_EQ(dialogs.boxes[2].caption, "Update complete");
+
+    page.reset();
+    EXPECT_EQ(entries_in_file(), 3u);
+    EXPECT_EQ(test::folder_names(home.path()), std::vector<std::string>{"rodevedo.dat"});
+
+    // Unchanged since it was read, the catalogue is not written again: trailing bytes stay.
+    test::write_file(data_file, test::read_file(data_file) + "tail");
+    make_page();
+    page.reset();
+    EXPECT_TRUE(test::read_file(data_file).ends_with("tail"));
+}
+
+// With no folder chosen yet, Refresh and Update ask for one instead of scanning the working
+// folder; a cancelled dialog scans nothing.
+TEST_F(BrowserViewTest, WithoutAFolderAScanAsksForOne) {
+    write_replays();
+    const fs::path before = fs::current_path();
+    const struct {
+        int button;
+        std::optional<std::string> answer;
+        const char* caption;
+    } cases[] = {
+        {1022, std::nullopt, nullptr},
+        {1023, std::nullopt, nullptr},
+        {1022, replays.path().string(), "Refresh complete"},
+        {1023, replays.path().string(), "Update complete"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.button << " " << c.answer.value_or("cancelled"));
+        page.reset();
+        fs::remove(data_file);
+        settings.folder = "";
+        settings.recent_folders = {};
+        dialogs = DialogLog{};  // the seams keep answering through the same log
+        dialogs.folder_answer = c.answer;
+        make_page();
+        // The working folder holds replays, which a scan of it would find.
+        fs::current_path(replays.path());
+        click(c.button);
+        fs::current_path(before);
+
+        ASSERT_EQ(dialogs.folder_requests.size(), 1u);
+        EXPECT_EQ(dialogs.folder_requests[0].title, "Choose replays folder");
+        EXPECT_EQ(dialogs.folder_requests[0].start_folder, "");
+        if (!c.answer) {
+            EXPECT_TRUE(dialogs.boxes.empty());
+            EXPECT_TRUE(page->catalog.empty());
+            EXPECT_EQ(settings.folder, "");
+            continue;
+        }
+        EXPECT_EQ(settings.folder, *c.answer);
+        EXPECT_EQ(settings.recent_folders[0], *c.answer);
+        EXPECT_EQ(page->folder_combo->GetString(0), *c.answer);
+        ASSERT_EQ(dialogs.boxes.size(), 1u);
+        EXPECT_EQ(dialogs.boxes[0].text, report(2, 0, 1));
+        EXPECT_EQ(dialogs.boxes[0].caption, c.caption);
+        for (const CatalogEntry& e : page->catalog) EXPECT_TRUE(fs::path(e.path).is_absolute()) << e.path;
+    }
+}
+
+// The catalogue keeps at most what its file can hold, and the report says when files were left out.
+TEST_F(BrowserViewTest, AFullCatalogueSaysSoInTheReport) {
+    test::write_file(replays.path() / "one.rep", built_replay("Lost Temple", "Ann", "Bo", 1000000000));
+    test::write_file(replays.path() / "sub" / "two.rep", built_replay("Python", "Cy", "Di", 1100000000));
+    {
+        ReplayCatalog full(data_file);
+        for (const std::string& path : test::existing_paths(home.path() / "kept", ReplayCatalog::max_file_entries - 1))
+            full.insert(entry(path, "Kept", 1, {}));
+    }
+    make_page();
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        click(1023);
+        ASSERT_EQ(dialogs.boxes.size(), static_cast<std::size_t>(round + 1));
+        EXPECT_EQ(dialogs.boxes.back().text,
+                  report(round == 0 ? 1 : 0, 0, 0) + "\nOnly the first 65535 replays could be kept in the catalogue");
+        EXPECT_EQ(page->list->GetItemCount(), 65535);
+    }
+}
+
+// The bar fills the height it is given, which is the height of the buttons beside it.
+TEST_F(BrowserViewTest, TheProgressBarIsAsHighAsTheButtons) {
+    make_page();
+    const wxWindow* refresh = page->control<wxWindow>(1022);
+    ASSERT_NE(refresh, nullptr);
+    EXPECT_EQ(page->progress_bar->GetSize().y, refresh->GetSize().y);
+    EXPECT_EQ(page->progress_bar->GetPosition().y, refresh->GetPosition().y);
+
+    page->progress_bar->SetValue(50);
+    test::pump_events();
+    const wxImage image = test::capture(page->progress_bar).ConvertToImage();
+    // A row shows the bar where its filled left quarter differs from its empty right quarter.
+    int bar_rows = 0;
+    for (int y = 0; y < image.GetHeight(); ++y) {
+        const int left = image.GetWidth() / 4, right = image.GetWidth() * 3 / 4;
+        const bool differs = image.GetRed(left, y) != image.GetRed(right, y) ||
+                             image.GetGreen(left, y) != image.GetGreen(right, y) ||
+                             image.GetBlue(left, y) != image.GetBlue(right, y);
+        if (differs) ++bar_rows;
+    }
+    EXPECT_GE(bar_rows, refresh->GetSize().y - 4) << "of " << image.GetHeight() << " rows";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <gtk/gtk.h>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/statbmp.h>
@@ -21,6 +22,7 @@
 #include "store/settings.h"
 #include "app/settings_session.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/gui/replay_fixtures.h"
 
 namespace vantora {
 namespace {
@@ -284,6 +286,48 @@ TEST_F(MainWindowTest, TheCloseCommandDestroysTheWindowAndEndsTheLoop) {
     EXPECT_FALSE(frame);
     // TearDown destroys the window again; give it one that still exists.
     window_.hwnd = new wxFrame(nullptr, wxID_ANY, "stand-in");
+}
+
+// A scan repaints its progress from inside its loop, and a close of the window can come then. The
+// close waits for the scan: its catalogue is written, no report box is left behind without its
+// window, and then the window goes.
+TEST(MainWindowScan, ACloseDuringAScanWaitsForItAndSkipsTheReport) {
+    test::TemporaryHome home;
+    const Settings saved_settings = settings;
+    test::TempFolder replays;
+    for (int i = 0; i < 8; ++i) test::write_file(replays.path() / ("g" + std::to_string(i) + ".rep"), test::fixture_replay("P" + std::to_string(i)));
+    settings.folder = replays.path().string();
+    settings.recent_file = "";
+    std::vector<std::string> boxes;
+    DialogSeams seams = test::failing_dialogs();
+    seams.message_box = [&](wxWindow*, const std::string& text, const std::string& caption, long) {
+        boxes.push_back(caption + ": " + text);
+        return wxOK;
+    };
+    const test::ScopedDialogs dialogs(seams);
+    {
+        MainWindow window(home.path() / "rodevedo.dat");
+        ASSERT_TRUE(window.create());
+        window.hwnd->Show();
+        test::pump_events();
+        wxWeakRef<wxWindow> frame = window.hwnd;
+        // The window manager's close request waits in the window system's queue; every step of
+        // the bar is painted, and the first paint lets the request in.
+        GdkEvent* request = gdk_event_new(GDK_DELETE);
+        request->any.window = GDK_WINDOW(g_object_ref(gtk_widget_get_window(frame->GetHandle())));
+        request->any.send_event = TRUE;
+        gdk_event_put(request);
+        gdk_event_free(request);
+        window.browser_view.repaint_interval = std::chrono::milliseconds(0);
+        window.browser_view.run_scan(false);
+
+        EXPECT_THAT(boxes, testing::IsEmpty());
+        EXPECT_FALSE(window.browser_view.scanning());
+        EXPECT_TRUE(test::pump_until([&] { return !frame; }));
+        ReplayCatalog written(home.path() / "rodevedo.dat");
+        EXPECT_EQ(written.size(), 8u);
+    }
+    settings = saved_settings;
 }
 
 TEST(Program, WithoutADisplaySaysSoAndFails) {

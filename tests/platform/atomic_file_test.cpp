@@ -1,5 +1,6 @@
 #include "platform/atomic_file.h"
 
+#include <optional>
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -49,6 +50,37 @@ TEST(ReplaceFileContents, MissingFolderFailsAndCreatesNothing)
     test::TempFolder folder;
     EXPECT_FALSE(replace_file_contents(folder.path() / "missing" / "data.bin", "x"));
     EXPECT_TRUE(test::folder_names(folder.path()).empty());
+}
+
+TEST(ReplaceFileContents, FailureGivesTheSystemsReason)
+{
+    test::TempFolder folder;
+    std::filesystem::create_directory(folder.path() / "a folder");
+    const struct {
+        const char* name;
+        std::filesystem::path file;
+        std::size_t size_limit;  // 0: none
+        std::errc reason;
+    } cases[] = {
+        {"missing folder", folder.path() / "missing" / "data.bin", 0, std::errc::no_such_file_or_directory},
+        {"full disk", folder.path() / "data.bin", 1024, std::errc::file_too_large},
+        {"a folder in the way", folder.path() / "a folder", 0, std::errc::is_a_directory},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::error_code error;
+        {
+            std::optional<test::FileSizeLimit> limit;
+            if (c.size_limit > 0)
+                limit.emplace(c.size_limit);
+            EXPECT_FALSE(replace_file_contents(c.file, std::string(4096, 'x'), error));
+        }
+        EXPECT_EQ(error, std::make_error_code(c.reason)) << error.message();
+        EXPECT_EQ(test::folder_names(folder.path()), std::vector<std::string>{"a folder"});
+    }
+    std::error_code error = std::make_error_code(std::errc::io_error);
+    EXPECT_TRUE(replace_file_contents(folder.path() / "data.bin", "x", error));
+    EXPECT_FALSE(error);
 }
 
 }  // namespace

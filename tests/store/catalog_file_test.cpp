@@ -109,6 +109,8 @@ TEST_F(CatalogFileTest, RoundTripKeepsEveryField)
     EXPECT_EQ(saved(again), bytes);
 }
 
+// Letter case decides only between paths that are equal but for it; there the first byte that
+// differs in case comes first in byte order, so that both stay, side by side.
 TEST_F(CatalogFileTest, KeyOrderFoldsLetterCaseAndPutsTheShorterFirst)
 {
     const CatalogPathLess less;
@@ -119,11 +121,17 @@ TEST_F(CatalogFileTest, KeyOrderFoldsLetterCaseAndPutsTheShorterFirst)
         bool b_first;
     } cases[] = {
         {"a", "B", true, false},
-        {"abc", "ABC", false, false},
+        {"A", "b", true, false},
+        {"abc", "ABC", false, true},
+        {"abc", "abc", false, false},
         {"ab", "abc", true, false},
+        {"AB", "abc", true, false},  // the shorter first, whatever the case
         {"_", "Z", true, false},  // 'Z' counts as 'z', which comes after '_'
         {"z", "\xe9", true, false},  // bytes compare unsigned
-        {"/r/Game.rep", "/R/gAME.REP", false, false},
+        {"/r/Game.rep", "/R/gAME.REP", false, true},  // the first case difference decides: 'R' < 'r'
+        {"/r/GAME.rep", "/r/game.REP", true, false},  // 'G' < 'g', though 'R' > 'r' comes later
+        {"/r/Game_b.rep", "/r/GAME_a.rep", false, true},  // a letter that differs beyond case wins
+        {"\xc3\xa9.rep", "\xc3\x89.rep", false, true},  // no case outside ASCII: bytes alone
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.a << " vs " << c.b);
@@ -134,14 +142,23 @@ TEST_F(CatalogFileTest, KeyOrderFoldsLetterCaseAndPutsTheShorterFirst)
 
 TEST_F(CatalogFileTest, LoadKeepsTheFirstOfEntriesWithTheSameKey)
 {
-    const std::string bytes =
-        Bytes{}.u16(3).entry("/r/b.rep", "first b", 1).entry("/r/A.rep", "first a", 2).entry("/r/a.rep", "second a", 3).data;
+    const std::string bytes = Bytes{}
+                                  .u16(4)
+                                  .entry("/r/b.rep", "first b", 1)
+                                  .entry("/r/a.rep", "first a", 2)
+                                  .entry("/r/A.rep", "capital a", 3)
+                                  .entry("/r/a.rep", "second a", 4)
+                                  .data;
     ReplayCatalog catalog(data_file);
     ASSERT_TRUE(load_bytes(catalog, bytes));
-    EXPECT_EQ(paths(catalog), (std::vector<std::string>{"/r/A.rep", "/r/b.rep"}));
-    EXPECT_EQ(catalog.find("/R/A.REP")->map_name, "first a");
-    EXPECT_FALSE(catalog.insert(make_entry("/r/B.REP", "later")));
+    EXPECT_EQ(paths(catalog), (std::vector<std::string>{"/r/A.rep", "/r/a.rep", "/r/b.rep"}));
+    EXPECT_EQ(catalog.find("/r/a.rep")->map_name, "first a");
+    EXPECT_EQ(catalog.find("/r/A.rep")->map_name, "capital a");
+    EXPECT_EQ(catalog.find("/R/A.REP"), nullptr);
+    EXPECT_FALSE(catalog.insert(make_entry("/r/b.rep", "later")));
+    EXPECT_TRUE(catalog.insert(make_entry("/r/B.rep", "other b")));
     EXPECT_EQ(catalog.find("/r/b.rep")->map_name, "first b");
+    EXPECT_EQ(paths(catalog), (std::vector<std::string>{"/r/A.rep", "/r/a.rep", "/r/B.rep", "/r/b.rep"}));
 }
 
 TEST_F(CatalogFileTest, TextsEndAtTheirFirstZero)
@@ -239,23 +256,30 @@ TEST_F(CatalogFileTest, EntriesThatDoNotFitTheRecordAreLeftOutOfTheFile)
     EXPECT_EQ(paths(again), (std::vector<std::string>{"/r/ok.rep", "/r/" + std::string(256, 'x')}));
 }
 
-TEST_F(CatalogFileTest, FileHoldsTheFirst65535EntriesInKeyOrder)
+// The catalogue holds what its file can, so that what it shows is what the next run reads: the
+// first 65535 entries that went in, whatever their key order.
+TEST_F(CatalogFileTest, CatalogueAndFileHoldTheFirst65535Entries)
 {
     ReplayCatalog catalog(data_file);
     constexpr int total = 65537;
-    for (int i = 0; i < total; ++i) {
+    for (int i = total - 1; i >= 0; --i) {
         char path[32];
         std::snprintf(path, sizeof path, "/r/%06d.rep", i);
-        catalog.insert(make_entry(path, "", static_cast<std::uint32_t>(i)));
+        EXPECT_EQ(catalog.insert(make_entry(path, "", static_cast<std::uint32_t>(i))), i >= total - 65535) << i;
+        EXPECT_EQ(catalog.full(), i <= total - 65535) << i;
     }
+    EXPECT_EQ(catalog.size(), 65535u);
     const std::string bytes = saved(catalog);
     EXPECT_EQ(bytes.substr(0, 2), "\xff\xff");
     ReplayCatalog again(folder.path() / "other.dat");
     ASSERT_TRUE(load_bytes(again, bytes));
     ASSERT_EQ(again.size(), 65535u);
-    EXPECT_EQ(again.begin()->path, "/r/000000.rep");
-    EXPECT_EQ(std::prev(again.end())->path, "/r/065534.rep");
-    EXPECT_EQ(again.find("/r/065535.rep"), nullptr);
+    EXPECT_EQ(again.begin()->path, "/r/000002.rep");
+    EXPECT_EQ(std::prev(again.end())->path, "/r/065536.rep");
+    EXPECT_EQ(again.find("/r/000001.rep"), nullptr);
+    catalog.clear();
+    EXPECT_FALSE(catalog.full());
+    EXPECT_TRUE(catalog.insert(make_entry("/r/000001.rep")));
 }
 
 TEST_F(CatalogFileTest, ConstructionReadsAndDestructionWritesTheDataFile)
@@ -283,6 +307,88 @@ TEST_F(CatalogFileTest, MissingOrDamagedDataFileStartsEmptyAndIsOverwritten)
         }
         EXPECT_EQ(test::read_file(data_file), std::string(2, '\0'));
     }
+}
+
+// The end of the run writes the file only when the catalogue differs from it: after a change not
+// saved since, or when the file was missing or damaged. A catalogue made without reading the file
+// differs from it from the start.
+TEST_F(CatalogFileTest, DestructionWritesOnlyWhatIsNotSavedYet)
+{
+    // Trailing bytes, which a rewrite would not keep, show whether the file was written again.
+    const std::string previous = Bytes{}.u16(1).entry("/r/a.rep", "A", 1).data + "tail";
+    const struct {
+        const char* name;
+        void (*use)(ReplayCatalog&);
+        bool written;
+    } cases[] = {
+        {"read only", [](ReplayCatalog&) {}, false},
+        {"insert", [](ReplayCatalog& c) { c.insert(make_entry("/r/b.rep")); }, true},
+        {"refused insert", [](ReplayCatalog& c) { c.insert(make_entry("/r/a.rep")); }, false},
+        {"clear", [](ReplayCatalog& c) { c.clear(); }, true},
+        {"scan", [](ReplayCatalog& c) { ScanCounts counts; c.scan(counts, "/proc/self/no such folder", false, true, nullptr, nullptr); }, true},
+        {"saved after the change",
+         [](ReplayCatalog& c) {
+             c.insert(make_entry("/r/b.rep"));
+             ASSERT_TRUE(c.save_file());
+             ASSERT_FALSE(c.unsaved());
+             test::write_file(c.data_file(), test::read_file(c.data_file()) + "tail");
+         },
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        test::write_file(data_file, previous);
+        std::string before;
+        {
+            ReplayCatalog catalog(data_file);
+            EXPECT_FALSE(catalog.unsaved());
+            c.use(catalog);
+            EXPECT_EQ(catalog.unsaved(), c.written);
+            before = test::read_file(data_file);
+        }
+        const std::string after = test::read_file(data_file);
+        EXPECT_EQ(after.ends_with("tail"), !c.written);
+        if (!c.written) {
+            EXPECT_EQ(after, before);
+        }
+    }
+
+    test::write_file(data_file, previous);
+    {
+        ReplayCatalog catalog(data_file, ReplayCatalog::Start::empty);
+        EXPECT_TRUE(catalog.empty());
+        EXPECT_TRUE(catalog.unsaved());
+    }
+    EXPECT_EQ(test::read_file(data_file), std::string(2, '\0'));
+}
+
+// A failed write says why, in the system's words (the reasons of a full disk are the atomic
+// write's own).
+TEST_F(CatalogFileTest, FailedSaveGivesTheReason)
+{
+    test::write_file(folder.path() / "a file", "x");
+    const struct {
+        const char* name;
+        std::filesystem::path file;
+        std::errc reason;
+    } cases[] = {
+        {"folder in the way", folder.path() / "a folder", std::errc::is_a_directory},
+        {"file in place of the folder", folder.path() / "a file" / "rodevedo.dat", std::errc::not_a_directory},
+    };
+    std::filesystem::create_directory(folder.path() / "a folder");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReplayCatalog catalog(c.file, ReplayCatalog::Start::empty);
+        catalog.insert(make_entry("/r/a.rep"));
+        std::error_code error;
+        EXPECT_FALSE(catalog.save_file(error));
+        EXPECT_TRUE(catalog.unsaved());
+        EXPECT_EQ(error, std::make_error_code(c.reason)) << error.message();
+    }
+    ReplayCatalog catalog(data_file);
+    std::error_code error = std::make_error_code(std::errc::io_error);
+    EXPECT_TRUE(catalog.save_file(error));
+    EXPECT_FALSE(error);
 }
 
 TEST_F(CatalogFileTest, FailedSaveKeepsThePreviousFile)

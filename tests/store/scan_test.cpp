@@ -1,12 +1,23 @@
 #include "store/replay_catalog.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <map>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
+#include "store/list_replay_files.h"
+#include "store/scan_report.h"
+#include "tests/support/existing_paths.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/store/catalog_test_support.h"
 #include "tests/support/replay_builder.h"
+#include "tests/support/unprivileged_user.h"
 
 namespace vantora {
 namespace {
@@ -160,22 +171,221 @@ TEST_F(ScanTest, UpdateOverASecondFolderKeepsTheFirstFoldersEntries)
     EXPECT_NE(catalog.find((second / "d.rep").string()), nullptr);
 }
 
-TEST_F(ScanTest, PathsThatDifferInLetterCaseShareOneEntry)
+// Files whose names differ only in letter case are different replays on this file system; each
+// keeps an entry of its own, in byte order next to the others.
+TEST_F(ScanTest, PathsThatDifferInLetterCaseStayApart)
 {
     const fs::path folder = temp.path() / "cases";
     put(folder / "Game.rep", game("First"));
+    put(folder / "h.rep", game("Other"));
     run_scan(catalog, folder.string(), true, false);
-    put(folder / "GAME.rep", game("Second"));  // another file here, the same key for the catalogue
+    put(folder / "GAME.rep", game("Second"));
 
-    expect_counts(run_scan(catalog, folder.string(), true, true).counts, 0, 0, 0);
-    ASSERT_EQ(catalog.size(), 1u);
-    EXPECT_EQ(catalog.begin()->map_name, "First");
+    expect_counts(run_scan(catalog, folder.string(), true, true).counts, 1, 0, 0);
+    put(folder / "game.REP", game("Third"));
+    expect_counts(run_scan(catalog, folder.string(), true, false).counts, 4, 0, 0);
+    const std::map<std::string, std::string> maps = {
+        {"GAME.rep", "Second"}, {"Game.rep", "First"}, {"h.rep", "Other"}, {"game.REP", "Third"}};
+    std::vector<std::string> expected;
+    for (const char* name : {"GAME.rep", "Game.rep", "game.REP", "h.rep"})
+        expected.push_back((folder / name).string());
+    EXPECT_EQ(paths(catalog), expected);
+    for (const auto& [name, map] : maps) {
+        SCOPED_TRACE(name);
+        ASSERT_NE(catalog.find((folder / name).string()), nullptr);
+        EXPECT_EQ(catalog.find((folder / name).string())->map_name, map);
+    }
 
-    // A refresh reads both; the one listed first keeps the key and only it counts as appended.
-    expect_counts(run_scan(catalog, folder.string(), true, false).counts, 1, 0, 0);
-    ASSERT_EQ(catalog.size(), 1u);
-    const std::string first_listed = test::folder_names(folder).front();
-    EXPECT_EQ(catalog.begin()->path, (folder / first_listed).string());
+    // Only the file that is gone leaves, and all of them come back from the data file.
+    fs::remove(folder / "Game.rep");
+    expect_counts(run_scan(catalog, folder.string(), true, true).counts, 0, 1, 0);
+    expected.erase(expected.begin() + 1);
+    EXPECT_EQ(paths(catalog), expected);
+    ReplayCatalog again(temp.path() / "again.dat");
+    std::istringstream in(saved(catalog));
+    ASSERT_TRUE(again.load(in));
+    EXPECT_EQ(paths(again), expected);
+}
+
+// Without such pairs the order is the letter-case-blind one, so the data file of such a folder has
+// the bytes it always had: the entries in the order of their paths with ASCII letters lowered.
+TEST_F(ScanTest, WithoutCasePairsTheDataFileKeepsItsBytes)
+{
+    const fs::path folder = temp.path() / "mixed";
+    const char* names[] = {"b.rep", "A.rep", "c.REP", "Ab.rep", "aa.rep", "_x.rep", "Z.rep",
+                           "zz/Y.rep", "Zz/x.rep", "\xc3\xa9.rep", "E.rep", "[.rep"};
+    for (const char* name : names)
+        put(folder / name, game(name));
+    run_scan(catalog, folder.string(), true, false);
+
+    std::vector<std::string> expected;
+    for (const char* name : names)
+        expected.push_back((folder / name).string());
+    const auto lowered = [](std::string text) {
+        for (char& c : text)
+            if (c >= 'A' && c <= 'Z')
+                c = static_cast<char>(c + ('a' - 'A'));
+        return text;
+    };
+    std::sort(expected.begin(), expected.end(), [&](const std::string& a, const std::string& b) {
+        const std::string x = lowered(a), y = lowered(b);
+        return std::lexicographical_compare(x.begin(), x.end(), y.begin(), y.end(), [](char p, char q) {
+            return static_cast<unsigned char>(p) < static_cast<unsigned char>(q);
+        });
+    });
+    std::ostringstream records;
+    const char count[2] = {static_cast<char>(expected.size()), 0};
+    records.write(count, 2);
+    for (const std::string& path : expected) {
+        ASSERT_NE(catalog.find(path), nullptr) << path;
+        ASSERT_TRUE(catalog.find(path)->write(records));
+    }
+    EXPECT_EQ(paths(catalog), expected);
+    EXPECT_EQ(saved(catalog), records.str());
+}
+
+// A scan of a folder given relative to the current folder catalogues absolute paths, which open
+// from wherever the program runs next.
+TEST_F(ScanTest, RelativeFoldersGiveAbsolutePaths)
+{
+    std::vector<std::string> expected{a, b, c};
+    std::sort(expected.begin(), expected.end(), CatalogPathLess());
+    const fs::path before = fs::current_path();
+    const struct {
+        fs::path current;
+        std::string folder;
+    } cases[] = {
+        {temp.path(), "replays"},
+        {temp.path(), "replays/"},
+        {temp.path(), "./replays/."},
+        {root, "."},
+        {root, ""},
+        {root / "sub", ".."},
+        {temp.path(), root.string()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.current.string() + " + " + c.folder);
+        fs::current_path(c.current);
+        run_scan(catalog, c.folder, true, false);
+        fs::current_path(before);
+        std::vector<std::string> found = paths(catalog);
+        if (c.folder == "..") {
+            // ".." stays as given: a link may lie before it.
+            for (std::string& path : found)
+                path.replace(path.find("/sub/.."), 7, "");
+        }
+        EXPECT_EQ(found, expected);
+    }
+
+    // An absolute folder is taken as given, so that the paths of an earlier scan stay the same keys.
+    run_scan(catalog, temp / "./replays", false, false);
+    EXPECT_EQ(paths(catalog), std::vector<std::string>{temp / "./replays/a.rep"});
+}
+
+// A pipe named like a replay is no replay, and reading one would wait for a writer for ever.
+TEST_F(ScanTest, PipesAreNotRead)
+{
+    const fs::path pipe = root / "sub" / "pipe.rep";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0644), 0);
+    auto scan = std::async(std::launch::async, [&] { return run_scan(catalog, root.string(), true, false); });
+    if (scan.wait_for(std::chrono::seconds(20)) == std::future_status::timeout) {
+        // Lets a read that waits on the pipe end, so that the test can.
+        const int writer = ::open(pipe.c_str(), O_WRONLY);
+        ::close(writer);
+        scan.wait();
+        FAIL() << "the scan waited on the pipe";
+    }
+    const ScanResult result = scan.get();
+    expect_counts(result.counts, 3, 0, 2);
+    EXPECT_EQ(result.percents.size(), 5u);
+    EXPECT_EQ(catalog.find(pipe.string()), nullptr);
+}
+
+// What a scan could not read comes with the reason: each damaged replay with its load error, each
+// folder that could not be listed with the system's; the counts stay as they were.
+TEST_F(ScanTest, ProblemsNameEveryDamagedFileAndUnreadableFolder)
+{
+    put(root / "locked" / "hidden.rep", game("Hidden"));
+    test::write_file(root / "locked" / "also bad.rep", "x");
+    test::UnprivilegedUser::open_to_everyone(temp.path());
+    fs::permissions(root / "locked", fs::perms::owner_write | fs::perms::owner_exec);
+    ReplayCatalog unprivileged(temp.path() / "nobody" / "rodevedo.dat");
+
+    for (const unsigned jobs : {1u, 4u}) {
+        SCOPED_TRACE(jobs);
+        ScanCounts counts;
+        ScanProblems problems;
+        {
+            const test::UnprivilegedUser user;
+            unprivileged.scan(counts, root.string(), true, false, nullptr, nullptr, jobs, &problems);
+        }
+        expect_counts(counts, 3, 0, 2);
+        std::vector<ScanProblems::DamagedFile> damaged = problems.damaged_files;
+        std::sort(damaged.begin(), damaged.end(), [](const auto& x, const auto& y) { return x.path < y.path; });
+        EXPECT_EQ(damaged, (std::vector<ScanProblems::DamagedFile>{{root / "bad.rep", "Corrupted file"},
+                                                                    {root / "sub/short.rep", "fread() failed"}}));
+        EXPECT_EQ(problems.unreadable_folders,
+                  (std::vector<UnreadableFolder>{{root / "locked", std::make_error_code(std::errc::permission_denied)}}));
+    }
+
+    // The damaged files in the order the scan met them, which is the listing's.
+    std::vector<std::string> listed;
+    list_replay_files(root.string(), true, listed);
+    ScanCounts counts;
+    ScanProblems problems;
+    catalog.scan(counts, root.string(), true, false, nullptr, nullptr, 1, &problems);
+    std::vector<std::string> damaged_order;
+    for (const auto& file : problems.damaged_files)
+        damaged_order.push_back(file.path);
+    std::erase_if(listed, [&](const std::string& path) { return catalog.find(path) != nullptr; });
+    EXPECT_EQ(damaged_order, listed);
+    EXPECT_TRUE(problems.unreadable_folders.empty());
+    fs::permissions(root / "locked", fs::perms::owner_all);
+}
+
+// The data file holds at most 65535 entries, and so does the catalogue: the files a scan finds
+// beyond them are not read, are counted apart, and an Update does not count them as appended again.
+TEST_F(ScanTest, AFullCatalogueLeavesTheRestOutAndSaysSo)
+{
+    const std::vector<std::string> kept = test::existing_paths(temp.path() / "kept", ReplayCatalog::max_file_entries - 1);
+    std::vector<std::string> listed;
+    list_replay_files(root.string(), true, listed);
+    const auto first_good = std::find_if(listed.begin(), listed.end(),
+                                         [&](const std::string& path) { return path == a || path == b || path == c; });
+    ASSERT_NE(first_good, listed.end());
+    const auto damaged_before = static_cast<std::uint32_t>(first_good - listed.begin());
+    const auto after = static_cast<std::uint32_t>(listed.end() - first_good - 1);
+
+    for (const unsigned jobs : {1u, 3u}) {
+        SCOPED_TRACE(jobs);
+        catalog.clear();
+        for (const std::string& path : kept)
+            ASSERT_TRUE(catalog.insert(entry_for(path)));
+        const ScanCounts first = run_scan(catalog, root.string(), true, true, jobs).counts;
+        expect_counts(first, 1, 0, damaged_before);
+        EXPECT_EQ(first.left_out, after);
+        EXPECT_TRUE(catalog.full());
+        EXPECT_NE(catalog.find(*first_good), nullptr);
+        EXPECT_NE(scan_report_text(first).find("\nOnly the first 65535 replays could be kept in the catalogue"),
+                  std::string::npos);
+
+        const ScanCounts again = run_scan(catalog, root.string(), true, true, jobs).counts;
+        expect_counts(again, 0, 0, 0);
+        EXPECT_EQ(again.left_out, listed.size() - 1);
+        EXPECT_EQ(catalog.size(), ReplayCatalog::max_file_entries);
+    }
+    EXPECT_FALSE(catalog.insert(entry_for(temp / "one more.rep")));
+
+    ReplayCatalog reloaded(temp.path() / "reloaded.dat");
+    std::istringstream in(saved(catalog));
+    ASSERT_TRUE(reloaded.load(in));
+    EXPECT_EQ(reloaded.size(), ReplayCatalog::max_file_entries);
+
+    // Room again after a file has gone: the next Update fills it.
+    fs::remove(temp.path() / "kept" / "x.rep");
+    const ScanCounts emptied = run_scan(catalog, root.string(), true, true).counts;
+    expect_counts(emptied, 2, ReplayCatalog::max_file_entries - 1, 2);
+    EXPECT_EQ(emptied.left_out, 0u);
 }
 
 TEST_F(ScanTest, SeveralThreadsGiveTheSameCatalogueCountsAndProgress)
@@ -185,8 +395,8 @@ TEST_F(ScanTest, SeveralThreadsGiveTheSameCatalogueCountsAndProgress)
     put(root / "A.REP", game("Same key as a.rep"));
     test::write_file(root / "more1" / "broken.rep", game("x").str().substr(0, 60));
 
-    // Two new files with one key for the update: the one listed first is good, the other is
-    // damaged and must not be read once the first took the key.
+    // Two new files whose names differ in letter case only: two replays, the one listed first good,
+    // the other damaged.
     const auto add_late_files = [&] {
         fs::remove(c);
         put(root / "more2" / "late.rep", game("Late"));
@@ -206,8 +416,8 @@ TEST_F(ScanTest, SeveralThreadsGiveTheSameCatalogueCountsAndProgress)
     const ScanResult refresh = run_scan(reference, root.string(), true, false, 1);
     add_late_files();
     const ScanResult update = run_scan(reference, root.string(), true, true, 1);
-    EXPECT_EQ(refresh.counts.corrupted, 3u);
-    expect_counts(update.counts, 2, 1, 3);
+    expect_counts(refresh.counts, 28, 0, 3);
+    expect_counts(update.counts, 2, 1, 4);
 
     for (const unsigned jobs : {2u, 3u, 8u, 100u}) {
         SCOPED_TRACE(jobs);
