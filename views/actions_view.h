@@ -25,7 +25,9 @@ class ActionListModel : public ListModel {
 public:
     std::size_t row_count() const override { return rows.size(); }
     std::string text(std::size_t row, int column) const override { return rows.text(row, column); }
-    std::optional<std::uint32_t> colour(std::size_t row) const override { return rows.colour(row); }
+    // Invalidated rows in red; effective ones, black on the light desktop the colours were chosen
+    // for, in the theme's list text colour, so that they stay readable on a dark one.
+    std::optional<std::uint32_t> colour(std::size_t row) const override;
 
     ActionRows rows;
 };

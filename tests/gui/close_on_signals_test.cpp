@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -13,10 +14,12 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/weakref.h>
 
 #include "app/close_on_signals.h"
 #include "app/main_window.h"
+#include "ui/dialog_seams.h"
 #include "tests/gui/gui_test_support.h"
 
 namespace vantora {
@@ -39,6 +42,15 @@ class ModalCloser : public CloseOnSignals {
 public:
     void dialog_opened() { Enter(nullptr); }
     void dialog_closed() { Exit(nullptr); }
+
+    // Whether the toolkit has started a modal dialog.
+    bool dialog_entered = false;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        dialog_entered = dialog_entered || dialog != nullptr;
+        return CloseOnSignals::Enter(dialog);
+    }
 };
 
 class CloseOnSignalsTest : public testing::Test {
@@ -82,6 +94,66 @@ TEST_F(CloseOnSignalsTest, AModalDialogMakesTheCloseWaitUntilTheLastOneHasGone) 
     closer.dialog_closed();
     EXPECT_TRUE(test::pump_until([&] { return !frame_; }));
 }
+
+// The program's own dialogs, shown for real: the signal ends each as its cancel would, and then the
+// window closes.
+struct DialogCase {
+    const char* name;
+    // Shows the dialog and tells how it was answered.
+    std::string (*show)(wxWindow* owner);
+    const char* cancel_answer;
+};
+
+void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.name; }
+
+std::string box_answer(int answer) {
+    return answer == wxOK ? "OK" : answer == wxYES ? "Yes" : answer == wxNO ? "No" : answer == wxCANCEL ? "Cancel" : "?";
+}
+
+const DialogCase open_dialogs[] = {
+    {"InformationBox",
+     [](wxWindow* owner) {
+         return box_answer(message_box(owner, "1 file(s) was appended", "Refresh complete", wxOK | wxICON_INFORMATION));
+     },
+     "Cancel"},
+    {"YesNoQuestion",
+     [](wxWindow* owner) {
+         return box_answer(
+             message_box(owner, "Are you sure to reset replay list contents?", "Vantora", wxYES_NO | wxICON_QUESTION));
+     },
+     "No"},
+    {"OpenDialog",
+     [](wxWindow* owner) {
+         const std::optional<std::string> chosen =
+             open_file(owner, OpenFileRequest{.title = "Open", .start_folder = "", .filter = "(*.rep)|*.rep", .default_extension = "rep"});
+         return chosen ? "chose " + *chosen : std::string("nothing chosen");
+     },
+     "nothing chosen"},
+};
+
+class SignalUnderADialogTest : public CloseOnSignalsTest, public testing::WithParamInterface<DialogCase> {};
+
+TEST_P(SignalUnderADialogTest, EndsTheDialogAsItsCancelWouldAndThenClosesTheWindow) {
+    ModalCloser closer;
+    test::ScopedDialogs toolkit(toolkit_dialogs());
+    test::ShownModalDialogs shown;
+    // Once the dialog runs, the signal comes.
+    std::function<void()> signal_when_up = [&] {
+        if (closer.dialog_entered) {
+            std::raise(SIGTERM);
+        } else {
+            wxTheApp->CallAfter(signal_when_up);
+        }
+    };
+    wxTheApp->CallAfter(signal_when_up);
+    const std::string answer = GetParam().show(window_.hwnd);
+    EXPECT_TRUE(closer.dialog_entered);
+    EXPECT_EQ(answer, GetParam().cancel_answer);
+    EXPECT_TRUE(test::pump_until([&] { return !frame_; })) << "the window stayed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, SignalUnderADialogTest, testing::ValuesIn(open_dialogs),
+                         [](const testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
 
 TEST_F(CloseOnSignalsTest, AfterTheObjectIsGoneASignalChangesNothing) {
     { ModalCloser closer; }

@@ -21,6 +21,7 @@
 #include "store/settings.h"
 #include "app/settings_session.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/gui/replay_fixtures.h"
 
 namespace vantora {
 namespace {
@@ -231,6 +232,44 @@ TEST_F(MainWindowTest, AWindowSmallerThanItsMarginsGivesNoChildANegativeSize) {
     for (const DialogView* page : pages) {
         EXPECT_EQ(page->hwnd->GetRect(), page_area) << page->dialog_id();
     }
+}
+
+// A start as the program makes it, with a replay on every page, and then every page at small
+// sizes: the toolkit has nothing to complain about (a control below its minimum size, a negative
+// size given to a scroll bar).
+TEST(MainWindowWarnings, ANormalStartAndEveryPageAtSmallSizesGiveTheToolkitNothingToComplainAbout) {
+    test::TemporaryHome home;
+    const std::filesystem::path replay = home.path() / "game.rep";
+    test::write_file(replay, test::fixture_replay("Ann"));
+    const Settings saved = settings;
+    settings.recent_file = replay.string();
+    {
+        test::ToolkitWarnings warnings;
+        MainWindow window(home.path() / "rodevedo.dat");
+        ASSERT_TRUE(window.create());
+        window.hwnd->Show();
+        test::pump_events();
+        ASSERT_EQ(window.hwnd->GetLabel(), wxString::FromUTF8("Vantora: " + replay.string()));
+        EXPECT_THAT(warnings.messages(), testing::IsEmpty()) << "at the start";
+
+        DialogView* const pages[] = {&window.graph_view, &window.statistics_view, &window.actions_view,
+                                     &window.browser_view, &window.about_view};
+        for (DialogView* page : pages) {
+            SCOPED_TRACE(testing::Message() << "page " << page->dialog_id());
+            ASSERT_TRUE(window.tab_host.select_page(page->hwnd));
+            for (const wxSize size : {wxSize(320, 240), wxSize(260, 180), wxSize(800, 600)}) {
+                SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+                test::ToolkitWarnings resized;
+                window.hwnd->SetSize(size);
+                test::pump_until([&] { return window.hwnd->GetSize() == size; });
+                test::pump_events();
+                EXPECT_THAT(resized.messages(), testing::IsEmpty());
+            }
+        }
+        window.hwnd->Destroy();
+        test::pump_events();
+    }
+    settings = saved;
 }
 
 TEST_F(MainWindowTest, TheAboutPageShowsThePictureAndTheVersionOnBlack) {

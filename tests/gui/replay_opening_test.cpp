@@ -2,6 +2,8 @@
 // through the open request of the Browser page, and by dropping a file on the window; what every
 // page then shows, and what stays when an open fails.
 
+#include <fnmatch.h>
+
 #include <algorithm>
 #include <filesystem>
 #include <optional>
@@ -243,7 +245,7 @@ TEST_F(ReplayOpeningTest, AReplayNamedAtStartThatCannotBeOpenedIsReportedOnceThe
     test::pump_until([&] { return !recorder.boxes().empty(); });
     ASSERT_EQ(recorder.boxes().size(), 1u);
     EXPECT_EQ(recorder.boxes()[0].caption, "Vantora: error");
-    EXPECT_EQ(recorder.boxes()[0].text, load_error("not a replay at all"));
+    EXPECT_EQ(recorder.boxes()[0].text, load_error("not a replay at all") + "\n" + named);
     EXPECT_EQ(recorder.boxes()[0].owner, window_->hwnd);
     EXPECT_EQ(title(), "Vantora");
     EXPECT_EQ(selected(), start_page());
@@ -271,7 +273,7 @@ TEST_F(ReplayOpeningTest, TheProgramStartedWithANonReplayReportsItOverTheBrowser
     run_main_window(named);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Vantora: error");
-    EXPECT_EQ(boxes[0].text, load_error("not a replay at all"));
+    EXPECT_EQ(boxes[0].text, load_error("not a replay at all") + "\n" + named);
     EXPECT_TRUE(shown_then) << "the box has the main window, on the screen, as its owner";
     EXPECT_EQ(title_then, "Vantora");
     EXPECT_EQ(page_then, "Browser");
@@ -362,7 +364,8 @@ TEST_F(ReplayOpeningTest, AFailedOpenRequestIsReportedAndTheEarlierReplayStaysOn
         ASSERT_EQ(recorder.boxes().size(), 1u);
         const Box& box = recorder.boxes()[0];
         EXPECT_EQ(box.owner, window.hwnd);
-        EXPECT_EQ(box.text, c.message);
+        // The load's message, and the file's name on a line of its own below it.
+        EXPECT_EQ(box.text, c.message + "\n" + c.path);
         EXPECT_EQ(box.caption, "Vantora: error");
         EXPECT_EQ(box.style, wxICON_WARNING | wxOK);
         EXPECT_TRUE(shown() == before) << "title " << title();
@@ -374,6 +377,42 @@ TEST_F(ReplayOpeningTest, AFailedOpenRequestIsReportedAndTheEarlierReplayStaysOn
         SCOPED_TRACE(testing::Message() << "player " << index);
         pick_player(index);
         EXPECT_EQ(action_rows(), test::expected_action_rows(earlier, earlier.players()[index]));
+    }
+}
+
+// The toolkit's file dialog matches its patterns letter for letter, as fnmatch does.
+TEST_F(ReplayOpeningTest, TheOpenDialogOffersReplaysInAnyLetterCaseAndThenAllFiles) {
+    start();
+    std::optional<OpenFileRequest> asked;
+    DialogSeams seams = test::failing_dialogs();
+    seams.open_file = [&](wxWindow*, const OpenFileRequest& request) -> std::optional<std::string> {
+        asked = request;
+        return std::nullopt;
+    };
+    {
+        test::ScopedDialogs dialogs(seams);
+        press(window_->browser_view, 1036);
+    }
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->default_extension, "rep");
+    // "label|pattern|label|pattern".
+    std::vector<std::string> parts;
+    std::stringstream filter(asked->filter);
+    for (std::string part; std::getline(filter, part, '|');) parts.push_back(part);
+    ASSERT_EQ(parts.size(), 4u) << asked->filter;
+    EXPECT_EQ(parts[0], "(*.rep)");
+    EXPECT_EQ(parts[2], "All files (*)");
+    struct Name {
+        const char* name;
+        bool replay;
+    };
+    const Name names[] = {{"game.rep", true},  {"GAME.REP", true},      {"Game.Rep", true},    {"x.rEp", true},
+                          {".rep", true},      {"game.rep.txt", false}, {"game.rap", false},   {"game.re", false},
+                          {"notes.txt", false}, {"REP", false}};
+    for (const Name& n : names) {
+        SCOPED_TRACE(n.name);
+        EXPECT_EQ(fnmatch(parts[1].c_str(), n.name, 0) == 0, n.replay);
+        EXPECT_EQ(fnmatch(parts[3].c_str(), n.name, 0), 0) << "all files";
     }
 }
 
