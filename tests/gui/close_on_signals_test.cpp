@@ -21,6 +21,7 @@
 #include "app/main_window.h"
 #include "ui/dialog_seams.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/gui/other_program.h"
 
 namespace vantora {
 namespace {
@@ -31,11 +32,16 @@ struct SignalCase {
     // Sent once the program has shown its report and gone quiet, when no window event follows the
     // signal any more.
     bool when_quiet = false;
+    // Sent while the program's box says that the file it was started with is no replay.
+    bool under_a_box = false;
 };
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
-const SignalCase closing_signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERMWhenQuiet", true}};
+const SignalCase closing_signals[] = {{SIGTERM, "SIGTERM"},
+                                      {SIGINT, "SIGINT"},
+                                      {SIGTERM, "SIGTERMWhenQuiet", true},
+                                      {SIGTERM, "SIGTERMUnderABox", false, true}};
 
 // Opens and closes modal dialogs by hand, as the toolkit does around a dialog's ShowModal.
 class ModalCloser : public CloseOnSignals {
@@ -179,8 +185,14 @@ TEST_P(ProgramSignalTest, EndsInItsUsualOrderWithStatusZero) {
     const std::filesystem::path temporary = home.path() / "tmp";
     std::filesystem::create_directories(temporary);
 
-    test::ProgramProcess program({}, {"XDG_CONFIG_HOME=" + (home.path() / "config").string(),
-                                      "TMPDIR=" + temporary.string()});
+    std::vector<std::string> args;
+    if (GetParam().under_a_box) {
+        const std::filesystem::path not_a_replay = home.path() / "notes.rep";
+        test::write_file(not_a_replay, "not a replay at all");
+        args.push_back(not_a_replay.string());
+    }
+    test::ProgramProcess program(args, {"XDG_CONFIG_HOME=" + (home.path() / "config").string(),
+                                        "TMPDIR=" + temporary.string()});
     ASSERT_TRUE(program.started());
 
     // The report file is made after the handlers are in place: from then on a signal closes the window.
@@ -190,6 +202,12 @@ TEST_P(ProgramSignalTest, EndsInItsUsualOrderWithStatusZero) {
     }
     EXPECT_EQ(report_files(temporary).size(), 1u);
     if (GetParam().when_quiet) std::this_thread::sleep_for(std::chrono::seconds(3));
+    if (GetParam().under_a_box) {
+        while (!test::window_titled("Vantora: error") && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(test::window_titled("Vantora: error")) << "no box";
+    }
     program.signal(GetParam().signal);
 
     const std::optional<int> ended = program.wait(std::chrono::seconds(30));

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <string_view>
 #include <thread>
 
@@ -47,6 +48,21 @@ Ink ink_in(const wxImage& image, const wxRect& area) {
         }
     }
     return ink;
+}
+
+int pixels_near(const wxImage& image, const wxRect& area, std::uint32_t colour, int tolerance) {
+    const int r = colour & 0xFF, g = colour >> 8 & 0xFF, b = colour >> 16 & 0xFF;
+    const wxRect clipped = area.Intersect(wxRect(image.GetSize()));
+    int count = 0;
+    for (int y = clipped.y; y <= clipped.GetBottom(); ++y) {
+        for (int x = clipped.x; x <= clipped.GetRight(); ++x) {
+            count += std::abs(image.GetRed(x, y) - r) < tolerance && std::abs(image.GetGreen(x, y) - g) < tolerance &&
+                             std::abs(image.GetBlue(x, y) - b) < tolerance
+                         ? 1
+                         : 0;
+        }
+    }
+    return count;
 }
 
 wxBitmap capture(wxWindow* window) {

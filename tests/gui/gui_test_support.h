@@ -1,6 +1,7 @@
 #pragma once
 
 #include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -37,6 +38,10 @@ struct Ink {
     int light = 0;
 };
 Ink ink_in(const wxImage& image, const wxRect& area);
+
+// The pixels of `image` inside `area` whose every channel is within `tolerance` of `colour`
+// (0x00BBGGRR).
+int pixels_near(const wxImage& image, const wxRect& area, std::uint32_t colour, int tolerance);
 
 // Sends the toolkit's messages (GTK, GDK, GLib) through the tests' own writer, which passes them on
 // to the standard error unless a ToolkitWarnings is catching them. Called once, before the toolkit

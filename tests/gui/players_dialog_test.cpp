@@ -2,7 +2,6 @@
 // theme's own colours, so that a ticked box and a cleared one look different for every player.
 
 #include <cstdint>
-#include <cstdlib>
 #include <sstream>
 #include <string>
 
@@ -34,19 +33,8 @@ Replay eight_player_replay() {
     return replay;
 }
 
-bool near(const wxImage& image, int x, int y, std::uint32_t colour) {
-    const int r = colour & 0xFF, g = colour >> 8 & 0xFF, b = colour >> 16 & 0xFF;
-    return std::abs(image.GetRed(x, y) - r) < 40 && std::abs(image.GetGreen(x, y) - g) < 40 &&
-           std::abs(image.GetBlue(x, y) - b) < 40;
-}
-
 int pixels_of(const wxImage& image, const wxRect& area, std::uint32_t colour) {
-    const wxRect clipped = area.Intersect(wxRect(image.GetSize()));
-    int count = 0;
-    for (int y = clipped.y; y <= clipped.GetBottom(); ++y) {
-        for (int x = clipped.x; x <= clipped.GetRight(); ++x) count += near(image, x, y, colour) ? 1 : 0;
-    }
-    return count;
+    return test::pixels_near(image, area, colour, 40);
 }
 
 class PlayersDialogTest : public test::FrameTest {};

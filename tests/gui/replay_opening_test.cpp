@@ -5,6 +5,8 @@
 #include <fnmatch.h>
 
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -28,6 +30,7 @@
 #include "store/settings.h"
 #include "tests/gui/gui_test_support.h"
 #include "tests/gui/replay_fixtures.h"
+#include "tests/gui/other_program.h"
 #include "views/graph_model.h"
 
 namespace vantora {
@@ -464,6 +467,70 @@ TEST_F(ReplayOpeningTest, ADroppedFileOpensAsIfChosenAndOfSeveralTheFirst) {
         ASSERT_EQ(recorder.boxes().size(), 1u);
         EXPECT_EQ(recorder.boxes()[0].caption, "Vantora: error");
         EXPECT_EQ(title(), "Vantora: " + first);
+    }
+}
+
+
+// "file://" and the path's bytes, percent-encoded where a URI needs it, as a file manager names a
+// dragged file.
+std::string file_uri(const std::string& path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || std::strchr("/-._~", c) != nullptr) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += hex[byte >> 4];
+            uri += hex[byte & 0x0F];
+        }
+    }
+    return uri;
+}
+
+// Files dragged from another program and dropped on a page: the first of them opens, whatever
+// bytes its name is made of, over the report's web view as over any other page.
+TEST_F(ReplayOpeningTest, AFileDraggedFromAnotherProgramOpensWhereverItIsDropped) {
+    struct Case {
+        const char* name;
+        bool over_report;  // dropped on the Statistics page's web view, or on the Browser's list
+        std::string file;  // its name in the test's folder, as bytes
+    };
+    const Case cases[] = {
+        {"over the report", true, "dropped one.rep"},
+        {"Latin-1 name over the report", true, "caf\xE9 \xC0 la carte.rep"},
+        {"Latin-1 name over the Browser", false, "ni\xF1o.rep"},
+        {"UTF-8 name over the Browser", false, "\xC3\xA9t\xC3\xA9 2003.rep"},
+    };
+    MainWindow& window = start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string player = std::string("P") + std::to_string(&c - cases);
+        const std::string path = write(c.file, fixture_replay(player));
+        const std::string other = write("second of " + player + ".rep", fixture_replay("Other"));
+        wxWindow* target = nullptr;
+        if (c.over_report) {
+            ASSERT_TRUE(window.tab_host.select_page(window.statistics_view.hwnd));
+            target = window.statistics_view.html_view.browser.get();
+        } else {
+            ASSERT_TRUE(window.tab_host.select_page(window.browser_view.hwnd));
+            target = window.browser_view.list;
+        }
+        ASSERT_NE(target, nullptr);
+        window.hwnd->Raise();
+        test::pump_until([&] { return target->IsShownOnScreen(); });
+        test::pump_events();
+        const wxRect area = target->GetScreenRect();
+        const test::DropResult dropped =
+            test::drop_on_screen(area.GetPosition() + wxSize(area.width / 2, area.height / 2),
+                                 file_uri(path) + "\r\n" + file_uri(other) + "\r\n");
+        EXPECT_TRUE(dropped.accepted);
+        EXPECT_TRUE(dropped.finished);
+        test::pump_until([&] { return settings.recent_file == path; });
+        EXPECT_EQ(settings.recent_file, path);
+        EXPECT_EQ(report(), expected_report(fixture_replay(player)));
+        EXPECT_EQ(selected(), &window.statistics_view);
     }
 }
 
