@@ -37,7 +37,7 @@ void add_list_columns(wxListCtrl& list, std::span<const ListColumn> columns) {
         list.AppendColumn(wxString::FromUTF8(column.title), wxLIST_FORMAT_LEFT, column_width(list, column));
     }
     const int last_width = column_width(list, columns.back());
-    // After the list's own handling, which has set its client area by then.
+    // The toolkit has given the list its new client area when the size event comes.
     list.Bind(wxEVT_SIZE, [&list, last_width](wxSizeEvent& event) {
         event.Skip();
         stretch_last_column(list, last_width);
