@@ -1,8 +1,12 @@
 #include "app/close_on_signals.h"
 
+#include <algorithm>
 #include <csignal>
+#include <iterator>
 
 #include <wx/app.h>
+#include <wx/dialog.h>
+#include <wx/msgdlg.h>
 #include <wx/window.h>
 
 namespace vantora {
@@ -38,8 +42,9 @@ CloseOnSignals::CloseOnSignals() {
 CloseOnSignals::~CloseOnSignals() { active = nullptr; }
 
 void CloseOnSignals::close_main_window() {
-    if (open_dialogs_ > 0) {
+    if (!open_dialogs_.empty()) {
         close_waiting_ = true;
+        end_innermost_dialog();
         return;
     }
     close_waiting_ = false;
@@ -52,15 +57,28 @@ void CloseOnSignals::close_main_window() {
     }
 }
 
-int CloseOnSignals::Enter(wxDialog*) {
-    ++open_dialogs_;
+void CloseOnSignals::end_innermost_dialog() {
+    wxDialog* dialog = open_dialogs_.back();
+    if (dialog == nullptr || !dialog->IsModal()) return;
+    int answer = wxID_CANCEL;
+    if (const auto* box = dynamic_cast<const wxMessageDialogBase*>(dialog)) {
+        const long style = box->GetMessageDialogStyle();
+        if ((style & wxYES_NO) == wxYES_NO && (style & wxCANCEL) == 0) answer = wxID_NO;
+    }
+    dialog->EndModal(answer);
+}
+
+int CloseOnSignals::Enter(wxDialog* dialog) {
+    open_dialogs_.push_back(dialog);
     return wxID_NONE;
 }
 
-void CloseOnSignals::Exit(wxDialog*) {
-    if (open_dialogs_ > 0) --open_dialogs_;
-    // After the code that showed the dialog has gone on, not from inside its ShowModal.
-    if (open_dialogs_ == 0 && close_waiting_) {
+void CloseOnSignals::Exit(wxDialog* dialog) {
+    const auto found = std::find(open_dialogs_.rbegin(), open_dialogs_.rend(), dialog);
+    if (found != open_dialogs_.rend()) open_dialogs_.erase(std::next(found).base());
+    // After the code that showed the dialog has gone on, not from inside its ShowModal: the next
+    // dialog out is ended, or the window closed.
+    if (close_waiting_) {
         wxTheApp->CallAfter([] {
             if (active != nullptr) active->close_main_window();
         });

@@ -27,8 +27,9 @@ constexpr int inset = 8;
 constexpr int template_font_points = 8;
 constexpr std::uint32_t local_rate_window_seconds = 60;
 
-void show_open_error(MainWindow& window, const std::string& message) {
-    message_box(window.hwnd, message, "Vantora: error", wxICON_WARNING | wxOK);
+// The load's message, and below it the file it was about.
+void show_open_error(MainWindow& window, const std::string& message, const std::string& path) {
+    message_box(window.hwnd, message + "\n" + path, "Vantora: error", wxICON_WARNING | wxOK);
 }
 
 // An open the user asked for: a replay that cannot be read is reported, and the program goes on
@@ -38,7 +39,7 @@ void open_reporting_errors(MainWindow& window, const std::string& path) {
     try {
         window.open_replay(path);
     } catch (const Replay::E& error) {
-        show_open_error(window, error.message());
+        show_open_error(window, error.message(), path);
     }
 }
 
@@ -110,7 +111,9 @@ bool MainWindow::open_start_replay() {
         // The remembered replay may be gone or damaged since: that is no news to report. It stays
         // remembered and is tried again next time. A requested one is reported once the window is
         // on the screen, so that the box has it behind it.
-        if (requested) hwnd->CallAfter([this, message = error.message()] { show_open_error(*this, message); });
+        if (requested) {
+            hwnd->CallAfter([this, message = error.message(), path] { show_open_error(*this, message, path); });
+        }
         return false;
     }
 }

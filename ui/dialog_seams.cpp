@@ -4,16 +4,55 @@
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/msgdlg.h>
+// After wx/msgdlg.h, which declares its base class.
+#include <wx/generic/msgdlgg.h>
+#include <wx/settings.h>
+#include <wx/sizer.h>
 #include <wx/utils.h>
 
 #include "ui/display_text.h"
 
 namespace vantora {
+namespace {
+
+// The toolkit's message box drawn by wx itself rather than by GTK, whose box can neither be given
+// a width nor be ended by the program (a closing signal ends it as its cancel would). It is at
+// least as wide as its caption needs: a window manager cuts a caption that is wider than the box.
+class MessageBox : public wxGenericMessageDialog {
+public:
+    MessageBox(wxWindow* owner, const wxString& text, const wxString& caption, long style)
+        : wxGenericMessageDialog(owner, text, caption, style) {}
+
+protected:
+    void AddMessageDialogDetails(wxSizer* sizer) override { sizer->Add(caption_width(), 0); }
+
+private:
+    // The caption in a title bar's bold font, with room for the bar's close button and margins.
+    int caption_width() const {
+        const wxFont title = wxSystemSettings::GetFont(wxSYS_DEFAULT_GUI_FONT).Bold();
+        int width = 0, height = 0;
+        GetTextExtent(GetTitle(), &width, &height, nullptr, nullptr, &title);
+        return width + 4 * height;
+    }
+};
+
+// The answer of wxMessageBox for the button that ended the box.
+int message_box_answer(int id) {
+    switch (id) {
+        case wxID_OK: return wxOK;
+        case wxID_YES: return wxYES;
+        case wxID_NO: return wxNO;
+        default: return wxCANCEL;
+    }
+}
+
+}  // namespace
 
 DialogSeams toolkit_dialogs() {
     DialogSeams seams;
     seams.message_box = [](wxWindow* owner, const std::string& text, const std::string& caption, long style) {
-        return wxMessageBox(display_text(text), display_text(caption), style, owner);
+        MessageBox box(owner, display_text(text), display_text(caption), style);
+        return message_box_answer(box.ShowModal());
     };
     seams.open_file = [](wxWindow* owner, const OpenFileRequest& request) -> std::optional<std::string> {
         wxFileDialog dialog(owner, display_text(request.title), display_text(request.start_folder), wxString(),

@@ -2,6 +2,8 @@
 
 #include <wx/xrc/xmlres.h>
 
+#include "ui/child_size.h"
+
 namespace vantora {
 
 bool PlaceholderWindow::Create(wxWindow* parent, wxWindowID id, const wxPoint& position,
@@ -15,7 +17,7 @@ bool PlaceholderWindow::Create(wxWindow* parent, wxWindowID id, const wxPoint& p
 
 void PlaceholderWindow::on_size_event(wxSizeEvent&) {
     const wxWindowList& children = GetChildren();
-    if (!children.empty()) children.front()->SetSize(wxRect(GetClientSize()));
+    if (!children.empty()) place_child(*children.front(), wxRect(GetClientSize()));
 }
 
 ModelListCtrl* ColoredListHost::create_list(int list_id, long style) {

@@ -3,6 +3,7 @@
 #include <string>
 #include <string_view>
 
+#include <wx/checkbox.h>
 #include <wx/choice.h>
 #include <wx/filesys.h>
 #include <wx/fs_mem.h>
@@ -65,12 +66,23 @@ wxWindow* load_dialog_template(int dialog_id, wxWindow* parent) {
     // A drop-down list's height in a template is that of its open list; closed, the box has the
     // toolkit's own height, which it does not take by itself.
     for (wxWindow* child : dialog->GetChildren()) {
-        if (dynamic_cast<wxChoice*>(child) == nullptr) continue;
-        // The template's size is also the box's minimum, which the toolkit's height must not meet.
-        const int width = child->GetSize().x;
-        child->SetMinSize(wxDefaultSize);
-        child->InvalidateBestSize();
-        child->SetSize(wxSize(width, child->GetBestSize().y));
+        if (dynamic_cast<wxChoice*>(child) != nullptr) {
+            // The template's size is also the box's minimum, which the toolkit's height must not meet.
+            const int width = child->GetSize().x;
+            child->SetMinSize(wxDefaultSize);
+            child->InvalidateBestSize();
+            child->SetSize(wxSize(width, child->GetBestSize().y));
+        } else if (dynamic_cast<wxCheckBox*>(child) != nullptr) {
+            // A check box lower than the toolkit's tick mark is drawn clipped, with a complaint: it
+            // grows to the toolkit's height about the template's middle.
+            const wxRect box = child->GetRect();
+            child->SetMinSize(wxDefaultSize);
+            child->InvalidateBestSize();
+            const int height = child->GetBestSize().y;
+            if (height > box.height) {
+                child->SetSize(wxRect(box.x, box.y - (height - box.height) / 2, box.width, height));
+            }
+        }
     }
     return dialog;
 }

@@ -4,7 +4,9 @@
 #include <array>
 
 #include "replay/replay.h"
+#include "ui/child_size.h"
 #include "ui/display_text.h"
+#include "ui/list_columns.h"
 
 namespace vantora {
 
@@ -16,7 +18,7 @@ constexpr int reason_list_id = 1039;
 constexpr int command_list_id = 1040;
 constexpr int action_list_id = 4096;
 
-constexpr std::array<Column, action_column_count> action_columns{{
+constexpr std::array<ListColumn, action_column_count> action_columns{{
     {"Time", 100},
     {"Action", 250},
     {"Invalidation Reason", 200},
@@ -25,16 +27,13 @@ constexpr std::array<Column, action_column_count> action_columns{{
     {"Group Index", 30},
     {"Building?", 30},
 }};
-constexpr std::array<Column, 3> reason_columns{{{"Reason", 150}, {"Invalidated", 70}, {"Reason %", 70}}};
-constexpr std::array<Column, 5> command_columns{{{"Action", 120}, {"Total", 50}, {"%", 50}, {"Valid", 50}, {"%", 50}}};
+constexpr std::array<ListColumn, 3> reason_columns{{{"Reason", 150}, {"Invalidated", 70}, {"Reason %", 70}}};
+constexpr std::array<ListColumn, 5> command_columns{{{"Action", 120}, {"Total", 50}, {"%", 50}, {"Valid", 50}, {"%", 50}}};
 
 }  // namespace
 
-void add_columns(ModelListCtrl* list, std::span<const Column> columns) {
-    if (list == nullptr) return;
-    for (std::size_t i = 0; i < columns.size(); ++i) {
-        list->InsertColumn(static_cast<long>(i), columns[i].title, wxLIST_FORMAT_LEFT, columns[i].width);
-    }
+void add_columns(ModelListCtrl* list, std::span<const ListColumn> columns) {
+    if (list != nullptr) add_list_columns(*list, columns);
 }
 
 // A list shows its model's new rows from the top, with nothing of the previous rows selected:
@@ -47,10 +46,12 @@ void show_rows(ModelListCtrl* list) {
     if (list->GetItemCount() > 0 && list->GetTopItem() > 0) list->EnsureVisible(0);
 }
 
-// The toolkit is given no negative size, whatever is left of a small page after the margins.
-void place(wxWindow* window, int x, int y, int width, int height) {
-    window->SetSize(wxRect(x, y, std::max(width, 0), std::max(height, 0)));
-    window->Refresh();
+// Whatever is left of a small page after the margins, a list keeps the room its scroll bars need.
+void place(wxWindow* window, int x, int y, int width, int height) { place_child(*window, wxRect(x, y, width, height)); }
+
+std::optional<std::uint32_t> row_text_colour(std::uint32_t colour) {
+    if (colour == effective_colour) return std::nullopt;
+    return colour;
 }
 
 std::string TableModel::text(std::size_t row, int column) const {

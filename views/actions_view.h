@@ -14,6 +14,7 @@
 
 #include "ui/dialog_view.h"
 #include "ui/model_list.h"
+#include "ui/list_columns.h"
 #include "ui/placeholder_windows.h"
 #include "views/actions_model.h"
 
@@ -21,12 +22,17 @@ namespace vantora {
 
 class Replay;
 
+// A row's colour as a list shows it: black (effective) becomes the theme's list text colour, which
+// black was on the light desktop the colours were chosen for; red (invalidated) stays.
+std::optional<std::uint32_t> row_text_colour(std::uint32_t colour);
+
 // The action list's rows, as the list asks for the ones it paints.
 class ActionListModel : public ListModel {
 public:
     std::size_t row_count() const override { return rows.size(); }
     std::string text(std::size_t row, int column) const override { return rows.text(row, column); }
-    std::optional<std::uint32_t> colour(std::size_t row) const override { return rows.colour(row); }
+    // Invalidated rows in red, effective ones in the theme's colour, readable on a dark one too.
+    std::optional<std::uint32_t> colour(std::size_t row) const override { return row_text_colour(rows.colour(row)); }
 
     ActionRows rows;
 };
@@ -40,14 +46,8 @@ public:
     TableRows rows;
 };
 
-// A column of a page's list: its title and its width in pixels.
-struct Column {
-    const char* title;
-    int width;
-};
-
-// Gives a page's list its columns, all left-aligned; nothing without the list.
-void add_columns(ModelListCtrl* list, std::span<const Column> columns);
+// Gives a page's list its columns (add_list_columns); nothing without the list.
+void add_columns(ModelListCtrl* list, std::span<const ListColumn> columns);
 // The list shows its model's new rows from the top, with nothing selected.
 void show_rows(ModelListCtrl* list);
 // Moves a page's control, clamping a size that the page's margins made negative.

@@ -18,18 +18,14 @@
 #include "store/scan_report.h"
 #include "store/settings.h"
 #include "ui/dialog_seams.h"
+#include "ui/list_columns.h"
 #include "ui/mouse_capture.h"
 #include "ui/display_text.h"
 
 namespace vantora {
 namespace {
 
-struct Column {
-    const char* header;
-    int width;
-};
-
-constexpr Column columns[] = {{"File", 150}, {"Players", 64}, {"Names & Races", 200}, {"Map", 150}, {"Date", 100}};
+constexpr ListColumn columns[] = {{"File", 150}, {"Players", 64}, {"Names & Races", 200}, {"Map", 150}, {"Date", 100}};
 
 constexpr int margin = 10;
 
@@ -95,7 +91,7 @@ bool BrowserView::on_init_dialog(wxWindow*) {
     if (subfolders_box != nullptr) subfolders_box->SetValue(settings.scan_subfolders);
     update_recent_folders();
     if (list != nullptr) {
-        for (const Column& column : columns) list->AppendColumn(column.header, wxLIST_FORMAT_LEFT, column.width);
+        add_list_columns(*list, columns);
         list->set_model(&rows);
         shown_list_ = list;
     }
@@ -255,7 +251,8 @@ void BrowserView::open_file_dialog() {
     const OpenFileRequest request{
         .title = "Open",
         .start_folder = folder_text(settings.recent_file),
-        .filter = "(*.rep)|*.rep",
+        // The toolkit's patterns match letter case exactly; a replay's name ends in ".rep" in any.
+        .filter = "(*.rep)|*.[rR][eE][pP]|All files (*)|*",
         .default_extension = "rep",
     };
     const std::optional<std::string> chosen = open_file(hwnd, request);

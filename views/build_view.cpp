@@ -16,15 +16,15 @@ constexpr int build_list_id = 1044;
 constexpr int hotkey_list_id = 1045;
 constexpr int chat_list_id = 1046;
 
-constexpr std::array<Column, build_column_count> build_columns{{
+constexpr std::array<ListColumn, build_column_count> build_columns{{
     {"Time", 70},
     {"Kind", 70},
     {"What", 180},
     {"Invalidation Reason", 200},
 }};
-constexpr std::array<Column, 5> hotkey_columns{
+constexpr std::array<ListColumn, 5> hotkey_columns{
     {{"Group", 50}, {"Assign", 55}, {"Add", 45}, {"Select", 55}, {"First use", 70}}};
-constexpr std::array<Column, 3> chat_columns{{{"Time", 70}, {"Player", 110}, {"Text", 300}}};
+constexpr std::array<ListColumn, 3> chat_columns{{{"Time", 70}, {"Player", 110}, {"Text", 300}}};
 
 }  // namespace
 

@@ -26,7 +26,7 @@ class BuildListModel : public ListModel {
 public:
     std::size_t row_count() const override { return rows.size(); }
     std::string text(std::size_t row, int column) const override { return rows.text(row, column); }
-    std::optional<std::uint32_t> colour(std::size_t row) const override { return rows.colour(row); }
+    std::optional<std::uint32_t> colour(std::size_t row) const override { return row_text_colour(rows.colour(row)); }
 
     BuildRows rows;
 };

@@ -3,6 +3,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "ui/inner_drops.h"
+
 namespace vantora {
 namespace {
 
@@ -71,6 +73,8 @@ bool HtmlView::create(wxWindow* parent) {
     }
     // The report is all there is to see; the browser's own menu (reload, inspect, ...) has no place here.
     web->EnableContextMenu(false);
+    // Nor does it show a dropped file: drops are for the owner's drop target on the view.
+    keep_drops_for_window(*web);
 
     // The browser follows the view's size. The handler lives with the window, so it never outlives
     // what it touches, whatever becomes of this object.

@@ -10,7 +10,7 @@
 namespace vantora {
 
 bool PlayersDialog::on_init_dialog(wxWindow*) {
-    for (std::size_t row = 0; row < boxes.size(); ++row) boxes[row] = control<wxCheckBox>(box_ids[row]);
+    for (std::size_t row = 0; row < boxes.size(); ++row) boxes[row] = control<LabelColourCheckBox>(box_ids[row]);
     return true;
 }
 
@@ -28,13 +28,13 @@ wxColour PlayersDialog::on_ctl_color_static(wxWindow* hwnd, wxWindow* control) {
 }
 
 void PlayersDialog::update(const Replay& replay) {
-    for (wxCheckBox* box : boxes) {
+    for (LabelColourCheckBox* box : boxes) {
         if (box != nullptr) box->Hide();
     }
     players = replay.players();
-    wxCheckBox* last_shown = nullptr;
+    LabelColourCheckBox* last_shown = nullptr;
     for (std::size_t row = 0; row < players.size() && row < boxes.size(); ++row) {
-        wxCheckBox* box = boxes[row];
+        LabelColourCheckBox* box = boxes[row];
         if (box == nullptr) continue;
         box->Show();
         box->SetLabel(display_text(replay.player_name(players[row])));

@@ -3,7 +3,7 @@
 #include <array>
 #include <vector>
 
-#include <wx/checkbox.h>
+#include "ui/label_colour_check_box.h"
 
 #include "ui/dark_dialog_view.h"
 
@@ -40,7 +40,8 @@ public:
     // The box ids in row order.
     static constexpr std::array<int, 8> box_ids{1002, 1003, 1004, 1005, 1007, 1008, 1009, 1010};
 
-    std::array<wxCheckBox*, 8> boxes{};
+    // Only the names are in the players' colours; the ticks keep the theme's.
+    std::array<LabelColourCheckBox*, 8> boxes{};
     // The slot of the player that row j shows.
     std::vector<int> players;
     OwnerCallback owner_callback = nullptr;

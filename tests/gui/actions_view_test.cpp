@@ -15,6 +15,7 @@
 #include <vector>
 
 #include <gtest/gtest.h>
+#include <wx/font.h>
 #include <wx/image.h>
 
 #include "analysis/game_summary.h"
@@ -23,6 +24,7 @@
 #include "tests/analysis/command_builder.h"
 #include "tests/gui/gui_test_support.h"
 #include "tests/support/replay_builder.h"
+#include "ui/child_size.h"
 #include "ui/display_text.h"
 #include "views/actions_model.h"
 #include "views/actions_view.h"
@@ -31,6 +33,9 @@ namespace vantora {
 namespace {
 
 using Texts = std::vector<std::vector<std::string>>;
+
+// The colour of a row that has none of its own and is drawn in the theme's list text colour.
+using test::theme_colour;
 
 // A game of three players: slot 0 repeats itself (invalidated actions among effective ones),
 // slot 1 acts once in a while (every action effective), slot 2 does nothing.
@@ -123,7 +128,7 @@ Expected expected_of(const Replay& replay) {
                 row.push_back(action_cell(*action, column, replay.game_version()));
             }
             rows.push_back(row);
-            colours.push_back(action->reason != 0 ? 0x0000FFu : 0u);
+            colours.push_back(action->reason != 0 ? 0x0000FFu : theme_colour);
         }
         expected.rows.push_back(rows);
         expected.colours.push_back(colours);
@@ -165,6 +170,8 @@ protected:
     ActionsViewTest() : FrameTest(wxSize(1000, 700)) {}
 
     std::unique_ptr<ActionsView> make_page() {
+        // The main window's font, which the page's columns are measured in.
+        frame_->SetFont(wxFontInfo(8));
         auto page = std::make_unique<ActionsView>();
         if (!page->create(frame_)) {
             ADD_FAILURE() << "template 110 cannot be loaded";
@@ -200,28 +207,27 @@ TEST_F(ActionsViewTest, AFreshPageHasItsColumnsAndNothingElse) {
     EXPECT_TRUE(list->HasFlag(wxLC_VIRTUAL));
     EXPECT_TRUE(list->HasFlag(wxLC_REPORT));
 
+    // Their widths follow the font in use (list_columns_test.cpp).
     struct Columns {
         wxListCtrl* list;
-        std::vector<std::pair<std::string, int>> columns;
+        std::vector<std::string> titles;
     };
     const Columns cases[] = {
-        {list,
-         {{"Time", 100}, {"Action", 250}, {"Invalidation Reason", 200}, {"Inv.Step", 60}, {"Battlefield?", 30},
-          {"Group Index", 30}, {"Building?", 30}}},
-        {page->reason_list, {{"Reason", 150}, {"Invalidated", 70}, {"Reason %", 70}}},
-        {page->command_list, {{"Action", 120}, {"Total", 50}, {"%", 50}, {"Valid", 50}, {"%", 50}}},
+        {list, {"Time", "Action", "Invalidation Reason", "Inv.Step", "Battlefield?", "Group Index", "Building?"}},
+        {page->reason_list, {"Reason", "Invalidated", "Reason %"}},
+        {page->command_list, {"Action", "Total", "%", "Valid", "%"}},
     };
     for (const Columns& c : cases) {
         SCOPED_TRACE(c.list->GetId());
-        std::vector<std::pair<std::string, int>> columns;
+        std::vector<std::string> titles;
         for (int i = 0; i < c.list->GetColumnCount(); ++i) {
             wxListItem column;
-            column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH | wxLIST_MASK_FORMAT);
+            column.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_FORMAT);
             ASSERT_TRUE(c.list->GetColumn(i, column));
             EXPECT_EQ(column.GetAlign(), wxLIST_FORMAT_LEFT);
-            columns.emplace_back(text_bytes(column.GetText()), column.GetWidth());
+            titles.push_back(text_bytes(column.GetText()));
         }
-        EXPECT_EQ(columns, c.columns);
+        EXPECT_EQ(titles, c.titles);
         EXPECT_EQ(c.list->GetItemCount(), 0);
     }
     EXPECT_EQ(page->player_combo->GetCount(), 0u);
@@ -299,7 +305,7 @@ protected:
     std::unique_ptr<ActionsView> page_;
 };
 
-TEST_F(ActionsViewFixtureTest, APlayerWhoseActionsAreAllEffectiveShowsBlackRowsAndNoReasons) {
+TEST_F(ActionsViewFixtureTest, APlayerWhoseActionsAreAllEffectiveShowsRowsInTheThemesColourAndNoReasons) {
     ASSERT_TRUE(std::any_of(replay_.actions.begin(), replay_.actions.end(),
                             [](const Action& a) { return a.slot == 0 && a.reason != 0; }));
     ASSERT_TRUE(std::none_of(replay_.actions.begin(), replay_.actions.end(),
@@ -310,7 +316,7 @@ TEST_F(ActionsViewFixtureTest, APlayerWhoseActionsAreAllEffectiveShowsBlackRowsA
     const Texts rows = list_texts(page_->action_list.get());
     ASSERT_EQ(rows.size(), replay_.player_actions(1).size());
     for (const auto& row : rows) EXPECT_EQ(row[2], "Valid");
-    for (const std::uint32_t colour : list_colours(page_->action_list.get())) EXPECT_EQ(colour, 0u);
+    for (const std::uint32_t colour : list_colours(page_->action_list.get())) EXPECT_EQ(colour, theme_colour);
     EXPECT_EQ(page_->reason_list->GetItemCount(), 0);
     EXPECT_GT(page_->command_list->GetItemCount(), 0);
 }
@@ -364,30 +370,48 @@ TEST_F(ActionsViewFixtureTest, AnotherPlayerStartsAtTheTopWithNothingSelected) {
     EXPECT_EQ(list->GetTopItem(), 0);
 }
 
-TEST_F(ActionsViewFixtureTest, AnInvalidatedRowIsRedInEveryColumnAndAnEffectiveOneBlack) {
+// "Black" rows are the list's normal text: dark on a light theme, light on a dark one, where black
+// could not be read. The dark theme is the list's own colours set as a dark desktop theme gives them.
+TEST_F(ActionsViewFixtureTest, AnInvalidatedRowIsRedInEveryColumnAndAnEffectiveOneInTheListsTextColour) {
     ModelListCtrl* list = page_->action_list.get();
     const std::vector<const Action*> actions = std::as_const(replay_).player_actions(0);
     const auto invalidated = std::find_if(actions.begin(), actions.end(), [](const Action* a) { return a->reason != 0; });
     const auto effective = std::find_if(actions.begin(), actions.end(), [](const Action* a) { return a->reason == 0; });
     ASSERT_NE(invalidated, actions.end());
     ASSERT_NE(effective, actions.end());
-    test::pump_events();
-    const wxImage image = test::capture(list).ConvertToImage();
-
-    for (const auto& [row, red] : {std::pair{invalidated - actions.begin(), true}, std::pair{effective - actions.begin(), false}}) {
-        for (int column = 0; column < action_column_count; ++column) {
-            SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
-            wxRect cell;
-            ASSERT_TRUE(list->GetSubItemRect(row, column, cell));
-            // The cell's area in the list's client coordinates, less the border between cells.
-            cell.Deflate(1);
-            const test::Ink ink = test::ink_in(image, cell.Intersect(wxRect(image.GetSize())));
-            if (red) {
-                EXPECT_GT(ink.red, 3);
-                EXPECT_EQ(ink.dark, 0);
-            } else {
-                EXPECT_GT(ink.dark, 3);
-                EXPECT_EQ(ink.red, 0);
+    struct Theme {
+        const char* name;
+        wxColour text;  // invalid: the theme's own
+        wxColour background;
+        bool dark;
+    };
+    const Theme themes[] = {
+        {"light", wxNullColour, wxNullColour, false},
+        {"dark", wxColour(0xEE, 0xEE, 0xEC), wxColour(0x2D, 0x2D, 0x2D), true},
+    };
+    for (const Theme& theme : themes) {
+        SCOPED_TRACE(theme.name);
+        if (theme.text.IsOk()) list->SetForegroundColour(theme.text);
+        if (theme.background.IsOk()) list->SetBackgroundColour(theme.background);
+        list->Refresh();
+        test::pump_events();
+        const wxImage image = test::capture(list).ConvertToImage();
+        for (const auto& [row, red] :
+             {std::pair{invalidated - actions.begin(), true}, std::pair{effective - actions.begin(), false}}) {
+            for (int column = 0; column < action_column_count; ++column) {
+                SCOPED_TRACE(testing::Message() << "row " << row << ", column " << column);
+                wxRect cell;
+                ASSERT_TRUE(list->GetSubItemRect(row, column, cell));
+                // The cell's area in the list's client coordinates, less the border between cells.
+                cell.Deflate(1);
+                const test::Ink ink = test::ink_in(image, cell.Intersect(wxRect(image.GetSize())));
+                if (red) {
+                    EXPECT_GT(ink.red, 3);
+                    EXPECT_EQ(theme.dark ? ink.light : ink.dark, 0);
+                } else {
+                    EXPECT_GT(theme.dark ? ink.light : ink.dark, 3);
+                    EXPECT_EQ(ink.red, 0);
+                }
             }
         }
     }
@@ -403,11 +427,18 @@ TEST_F(ActionsViewFixtureTest, TheListsArePlacedBelowTheComboWithTenPixelMargins
         const int top = combo.GetBottom() + 1;
         const int width = size.x, height = size.y - top;
         const int w = (width - 30) / 2, h = (height - 30) / 3;
-        const auto clamped = [](int x, int y, int cx, int cy) { return wxRect(x, y, std::max(cx, 0), std::max(cy, 0)); };
-        EXPECT_EQ(page_->command_list->GetRect(), clamped(10, top + 10, w, h));
-        EXPECT_EQ(page_->reason_list->GetRect(), clamped(w + 20, top + 10, width - w - 30, h));
-        EXPECT_EQ(page_->action_list_host->GetRect(), clamped(10, top + h + 20, width - 20, height - h - 30));
-        EXPECT_EQ(page_->action_list->GetRect(), wxRect(page_->action_list_host->GetClientSize()));
+        // What a small page cannot give, a list still gets: the room its scroll bars need.
+        const auto clamped = [](wxWindow* list, int x, int y, int cx, int cy) {
+            const wxSize least = toolkit_minimum_size(*list);
+            EXPECT_GT(least.y, 0) << "a list with scroll bars has a minimum";
+            return wxRect(x, y, std::max(cx, least.x), std::max(cy, least.y));
+        };
+        EXPECT_EQ(page_->command_list->GetRect(), clamped(page_->command_list, 10, top + 10, w, h));
+        EXPECT_EQ(page_->reason_list->GetRect(), clamped(page_->reason_list, w + 20, top + 10, width - w - 30, h));
+        EXPECT_EQ(page_->action_list_host->GetRect(),
+                  wxRect(10, top + h + 20, std::max(width - 20, 0), std::max(height - h - 30, 0)));
+        const wxSize host = page_->action_list_host->GetClientSize();
+        EXPECT_EQ(page_->action_list->GetRect(), clamped(page_->action_list.get(), 0, 0, host.x, host.y));
         // The combo keeps its place in the template.
         EXPECT_EQ(combo.GetPosition(), page_->hwnd->ConvertDialogToPixels(wxPoint(35, 5)));
     }

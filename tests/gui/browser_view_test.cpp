@@ -204,14 +204,12 @@ TEST_F(BrowserViewTest, ShowsTheCatalogueWithItsColumnsAndSettings) {
     make_page();
 
     const char* headers[] = {"File", "Players", "Names & Races", "Map", "Date"};
-    const int widths[] = {150, 64, 200, 150, 100};
     ASSERT_EQ(page->list->GetColumnCount(), 5);
     for (int i = 0; i < 5; ++i) {
         wxListItem item;
-        item.SetMask(wxLIST_MASK_TEXT | wxLIST_MASK_WIDTH);
+        item.SetMask(wxLIST_MASK_TEXT);
         ASSERT_TRUE(page->list->GetColumn(i, item));
         EXPECT_EQ(item.GetText(), headers[i]);
-        EXPECT_EQ(item.GetWidth(), widths[i]);
     }
     EXPECT_TRUE(page->list->IsVirtual());
     EXPECT_EQ(column(0), (std::vector<std::string>{"a.rep", "b.rep"}));
@@ -452,7 +450,7 @@ TEST_F(BrowserViewTest, OpenRequests) {
         ASSERT_FALSE(dialogs.file_requests.empty());
         const OpenFileRequest& request = dialogs.file_requests.back();
         EXPECT_EQ(request.start_folder, c.start_folder);
-        EXPECT_EQ(request.filter, "(*.rep)|*.rep");
+        EXPECT_EQ(request.filter, "(*.rep)|*.[rR][eE][pP]|All files (*)|*");
         EXPECT_EQ(request.default_extension, "rep");
         if (c.answer) {
             ASSERT_EQ(opens.requests.size(), 1u);

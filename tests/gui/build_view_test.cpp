@@ -164,7 +164,7 @@ TEST_P(BuildViewTest, ShowsEachPlayersBuildOrderHotkeysAndTheChat) {
         const Texts rows = list_texts(page->build_list.get());
         EXPECT_EQ(rows, build_rows(expected, slot, BuildFilter{}));
         EXPECT_FALSE(rows.empty());
-        for (const std::uint32_t colour : list_colours(page->build_list.get())) EXPECT_EQ(colour, effective_colour);
+        for (const std::uint32_t colour : list_colours(page->build_list.get())) EXPECT_EQ(colour, test::theme_colour);
         const Texts hotkeys = list_texts(page->hotkey_list.get());
         EXPECT_EQ(hotkeys, hotkey_table(hotkey_usage(expected, slot)));
         EXPECT_EQ(list_texts(page->chat_list.get()), chat);
@@ -186,7 +186,7 @@ TEST_P(BuildViewTest, ShowsEachPlayersBuildOrderHotkeysAndTheChat) {
     EXPECT_GT(all.size(), first_rows.size());
     std::vector<std::uint32_t> colours;
     for (const BuildItem& item : build_order(expected, choices[0].slot)) {
-        colours.push_back(item.reason != 0 ? invalidated_colour : effective_colour);
+        colours.push_back(item.reason != 0 ? invalidated_colour : test::theme_colour);
     }
     EXPECT_EQ(list_colours(page->build_list.get()), colours);
     EXPECT_NE(std::find(colours.begin(), colours.end(), invalidated_colour), colours.end());

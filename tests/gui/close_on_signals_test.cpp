@@ -6,6 +6,7 @@
 #include <chrono>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <thread>
@@ -13,11 +14,14 @@
 
 #include <gtest/gtest.h>
 #include <wx/app.h>
+#include <wx/dialog.h>
 #include <wx/weakref.h>
 
 #include "app/close_on_signals.h"
 #include "app/main_window.h"
+#include "ui/dialog_seams.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/gui/other_program.h"
 
 namespace vantora {
 namespace {
@@ -28,17 +32,31 @@ struct SignalCase {
     // Sent once the program has shown its report and gone quiet, when no window event follows the
     // signal any more.
     bool when_quiet = false;
+    // Sent while the program's box says that the file it was started with is no replay.
+    bool under_a_box = false;
 };
 
 void PrintTo(const SignalCase& c, std::ostream* out) { *out << c.name; }
 
-const SignalCase closing_signals[] = {{SIGTERM, "SIGTERM"}, {SIGINT, "SIGINT"}, {SIGTERM, "SIGTERMWhenQuiet", true}};
+const SignalCase closing_signals[] = {{SIGTERM, "SIGTERM"},
+                                      {SIGINT, "SIGINT"},
+                                      {SIGTERM, "SIGTERMWhenQuiet", true},
+                                      {SIGTERM, "SIGTERMUnderABox", false, true}};
 
 // Opens and closes modal dialogs by hand, as the toolkit does around a dialog's ShowModal.
 class ModalCloser : public CloseOnSignals {
 public:
     void dialog_opened() { Enter(nullptr); }
     void dialog_closed() { Exit(nullptr); }
+
+    // Whether the toolkit has started a modal dialog.
+    bool dialog_entered = false;
+
+protected:
+    int Enter(wxDialog* dialog) override {
+        dialog_entered = dialog_entered || dialog != nullptr;
+        return CloseOnSignals::Enter(dialog);
+    }
 };
 
 class CloseOnSignalsTest : public testing::Test {
@@ -83,6 +101,66 @@ TEST_F(CloseOnSignalsTest, AModalDialogMakesTheCloseWaitUntilTheLastOneHasGone) 
     EXPECT_TRUE(test::pump_until([&] { return !frame_; }));
 }
 
+// The program's own dialogs, shown for real: the signal ends each as its cancel would, and then the
+// window closes.
+struct DialogCase {
+    const char* name;
+    // Shows the dialog and tells how it was answered.
+    std::string (*show)(wxWindow* owner);
+    const char* cancel_answer;
+};
+
+void PrintTo(const DialogCase& c, std::ostream* out) { *out << c.name; }
+
+std::string box_answer(int answer) {
+    return answer == wxOK ? "OK" : answer == wxYES ? "Yes" : answer == wxNO ? "No" : answer == wxCANCEL ? "Cancel" : "?";
+}
+
+const DialogCase open_dialogs[] = {
+    {"InformationBox",
+     [](wxWindow* owner) {
+         return box_answer(message_box(owner, "1 file(s) was appended", "Refresh complete", wxOK | wxICON_INFORMATION));
+     },
+     "Cancel"},
+    {"YesNoQuestion",
+     [](wxWindow* owner) {
+         return box_answer(
+             message_box(owner, "Are you sure to reset replay list contents?", "Vantora", wxYES_NO | wxICON_QUESTION));
+     },
+     "No"},
+    {"OpenDialog",
+     [](wxWindow* owner) {
+         const std::optional<std::string> chosen =
+             open_file(owner, OpenFileRequest{.title = "Open", .start_folder = "", .filter = "(*.rep)|*.rep", .default_extension = "rep"});
+         return chosen ? "chose " + *chosen : std::string("nothing chosen");
+     },
+     "nothing chosen"},
+};
+
+class SignalUnderADialogTest : public CloseOnSignalsTest, public testing::WithParamInterface<DialogCase> {};
+
+TEST_P(SignalUnderADialogTest, EndsTheDialogAsItsCancelWouldAndThenClosesTheWindow) {
+    ModalCloser closer;
+    test::ScopedDialogs toolkit(toolkit_dialogs());
+    test::ShownModalDialogs shown;
+    // Once the dialog runs, the signal comes.
+    std::function<void()> signal_when_up = [&] {
+        if (closer.dialog_entered) {
+            std::raise(SIGTERM);
+        } else {
+            wxTheApp->CallAfter(signal_when_up);
+        }
+    };
+    wxTheApp->CallAfter(signal_when_up);
+    const std::string answer = GetParam().show(window_.hwnd);
+    EXPECT_TRUE(closer.dialog_entered);
+    EXPECT_EQ(answer, GetParam().cancel_answer);
+    EXPECT_TRUE(test::pump_until([&] { return !frame_; })) << "the window stayed";
+}
+
+INSTANTIATE_TEST_SUITE_P(Dialogs, SignalUnderADialogTest, testing::ValuesIn(open_dialogs),
+                         [](const testing::TestParamInfo<DialogCase>& info) { return std::string(info.param.name); });
+
 TEST_F(CloseOnSignalsTest, AfterTheObjectIsGoneASignalChangesNothing) {
     { ModalCloser closer; }
     std::raise(SIGTERM);
@@ -107,8 +185,14 @@ TEST_P(ProgramSignalTest, EndsInItsUsualOrderWithStatusZero) {
     const std::filesystem::path temporary = home.path() / "tmp";
     std::filesystem::create_directories(temporary);
 
-    test::ProgramProcess program({}, {"XDG_CONFIG_HOME=" + (home.path() / "config").string(),
-                                      "TMPDIR=" + temporary.string()});
+    std::vector<std::string> args;
+    if (GetParam().under_a_box) {
+        const std::filesystem::path not_a_replay = home.path() / "notes.rep";
+        test::write_file(not_a_replay, "not a replay at all");
+        args.push_back(not_a_replay.string());
+    }
+    test::ProgramProcess program(args, {"XDG_CONFIG_HOME=" + (home.path() / "config").string(),
+                                        "TMPDIR=" + temporary.string()});
     ASSERT_TRUE(program.started());
 
     // The report file is made after the handlers are in place: from then on a signal closes the window.
@@ -118,6 +202,12 @@ TEST_P(ProgramSignalTest, EndsInItsUsualOrderWithStatusZero) {
     }
     EXPECT_EQ(report_files(temporary).size(), 1u);
     if (GetParam().when_quiet) std::this_thread::sleep_for(std::chrono::seconds(3));
+    if (GetParam().under_a_box) {
+        while (!test::window_titled("Vantora: error") && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        ASSERT_TRUE(test::window_titled("Vantora: error")) << "no box";
+    }
     program.signal(GetParam().signal);
 
     const std::optional<int> ended = program.wait(std::chrono::seconds(30));

@@ -30,20 +30,9 @@ namespace {
 
 constexpr std::uint32_t magenta = 0xFF00FF;
 
-bool near(const wxImage& image, int x, int y, std::uint32_t colour) {
-    const int r = colour & 0xFF, g = colour >> 8 & 0xFF, b = colour >> 16 & 0xFF;
-    return std::abs(image.GetRed(x, y) - r) < 60 && std::abs(image.GetGreen(x, y) - g) < 60 &&
-           std::abs(image.GetBlue(x, y) - b) < 60;
-}
-
 // Pixels of `image` inside `area` near `colour`.
 int pixels_of(const wxImage& image, const wxRect& area, std::uint32_t colour) {
-    const wxRect clipped = area.Intersect(wxRect(image.GetSize()));
-    int count = 0;
-    for (int y = clipped.y; y < clipped.GetBottom() + 1; ++y) {
-        for (int x = clipped.x; x < clipped.GetRight() + 1; ++x) count += near(image, x, y, colour) ? 1 : 0;
-    }
-    return count;
+    return test::pixels_near(image, area, colour, 60);
 }
 
 void analyse(Replay& replay) {

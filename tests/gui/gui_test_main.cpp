@@ -26,6 +26,7 @@ namespace {
 class FailingModalHook : public wxModalDialogHook {
 protected:
     int Enter(wxDialog* dialog) override {
+        if (vantora::test::ShownModalDialogs::allowed()) return wxID_NONE;
         ADD_FAILURE() << "unexpected modal dialog \"" << dialog->GetTitle().utf8_string() << "\"";
         return wxID_CANCEL;
     }
@@ -56,6 +57,7 @@ int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (listing) return RUN_ALL_TESTS();
 
+    vantora::test::catch_toolkit_messages();
     vantora::register_window_classes();
     wxApp::SetInstance(new wxApp());
     if (!wxEntryStart(argc, argv)) {

@@ -5,8 +5,11 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <string_view>
 #include <thread>
 
+#include <glib.h>
 #include <gtest/gtest.h>
 #include <wx/app.h>
 #include <wx/dcclient.h>
@@ -41,7 +44,7 @@ std::vector<std::vector<std::string>> list_texts(wxListCtrl* list) {
 std::vector<std::uint32_t> list_colours(const ModelListCtrl* list) {
     std::vector<std::uint32_t> colours;
     for (std::size_t row = 0; row < list->model()->row_count(); ++row) {
-        colours.push_back(list->model()->colour(row).value_or(0xFFFFFFFFu));
+        colours.push_back(list->model()->colour(row).value_or(theme_colour));
     }
     return colours;
 }
@@ -62,9 +65,25 @@ Ink ink_in(const wxImage& image, const wxRect& area) {
             const int r = image.GetRed(x, y), g = image.GetGreen(x, y), b = image.GetBlue(x, y);
             if (r > 150 && g < 90 && b < 90) ++ink.red;
             if (r < 90 && g < 90 && b < 90) ++ink.dark;
+            if (r > 170 && g > 170 && b > 170) ++ink.light;
         }
     }
     return ink;
+}
+
+int pixels_near(const wxImage& image, const wxRect& area, std::uint32_t colour, int tolerance) {
+    const int r = colour & 0xFF, g = colour >> 8 & 0xFF, b = colour >> 16 & 0xFF;
+    const wxRect clipped = area.Intersect(wxRect(image.GetSize()));
+    int count = 0;
+    for (int y = clipped.y; y <= clipped.GetBottom(); ++y) {
+        for (int x = clipped.x; x <= clipped.GetRight(); ++x) {
+            count += std::abs(image.GetRed(x, y) - r) < tolerance && std::abs(image.GetGreen(x, y) - g) < tolerance &&
+                             std::abs(image.GetBlue(x, y) - b) < tolerance
+                         ? 1
+                         : 0;
+        }
+    }
+    return count;
 }
 
 wxBitmap capture(wxWindow* window) {
@@ -77,6 +96,33 @@ wxBitmap capture(wxWindow* window) {
     memory.SelectObject(wxNullBitmap);
     return bitmap;
 }
+
+namespace {
+
+// The capture in progress; null when the toolkit's messages go to the standard error.
+ToolkitWarnings* active_capture = nullptr;
+
+GLogWriterOutput write_log(GLogLevelFlags level, const GLogField* fields, gsize count, gpointer data) {
+    const bool warning = (level & (G_LOG_LEVEL_WARNING | G_LOG_LEVEL_CRITICAL)) != 0;
+    if (active_capture == nullptr || !warning) return g_log_writer_default(level, fields, count, data);
+    std::string domain, message;
+    for (gsize i = 0; i < count; ++i) {
+        const std::string_view key = fields[i].key;
+        if (fields[i].length >= 0 || (key != "GLIB_DOMAIN" && key != "MESSAGE")) continue;
+        (key == "GLIB_DOMAIN" ? domain : message) = static_cast<const char*>(fields[i].value);
+    }
+    const char* kind = (level & G_LOG_LEVEL_CRITICAL) != 0 ? "CRITICAL" : "WARNING";
+    active_capture->keep(domain + "-" + kind + ": " + message);
+    return G_LOG_WRITER_HANDLED;
+}
+
+}  // namespace
+
+void catch_toolkit_messages() { g_log_set_writer_func(write_log, nullptr, nullptr); }
+
+ToolkitWarnings::ToolkitWarnings() : outer_(active_capture) { active_capture = this; }
+
+ToolkitWarnings::~ToolkitWarnings() { active_capture = outer_; }
 
 void FrameTest::SetUp() {
     frame_ = new wxFrame(nullptr, wxID_ANY, "test", wxPoint(0, 0), size_);
@@ -101,6 +147,14 @@ ScopedDialogs::ScopedDialogs(DialogSeams replacement) : saved_(dialog_seams()) {
 }
 
 ScopedDialogs::~ScopedDialogs() { dialog_seams() = saved_; }
+
+namespace {
+int shown_modal_dialogs = 0;
+}  // namespace
+
+ShownModalDialogs::ShownModalDialogs() { ++shown_modal_dialogs; }
+ShownModalDialogs::~ShownModalDialogs() { --shown_modal_dialogs; }
+bool ShownModalDialogs::allowed() { return shown_modal_dialogs > 0; }
 
 DialogSeams failing_dialogs() {
     DialogSeams seams;

@@ -32,17 +32,47 @@ bool pump_until(const std::function<bool()>& done, std::chrono::seconds timeout 
 // The pixels of `window`'s client area as they are on the screen.
 wxBitmap capture(wxWindow* window);
 
-// The text ink in an area of a picture: how many pixels are clearly red, and how many dark.
+// The text ink in an area of a picture: how many pixels are clearly red, how many dark and how
+// many light.
 struct Ink {
     int red = 0;
     int dark = 0;
+    int light = 0;
 };
 Ink ink_in(const wxImage& image, const wxRect& area);
 
 // Every cell of a report list, row by row, as the program's bytes.
 std::vector<std::vector<std::string>> list_texts(wxListCtrl* list);
-// The text colour that the list's model gives each row; 0xFFFFFFFF where it leaves the theme's.
+// What list_colours gives for a row that takes the theme's text colour.
+inline constexpr std::uint32_t theme_colour = 0xFFFFFFFFu;
+// The text colour that the list's model gives each row; theme_colour where it leaves the theme's.
 std::vector<std::uint32_t> list_colours(const ModelListCtrl* list);
+
+// The pixels of `image` inside `area` whose every channel is within `tolerance` of `colour`
+// (0x00BBGGRR).
+int pixels_near(const wxImage& image, const wxRect& area, std::uint32_t colour, int tolerance);
+
+// Sends the toolkit's messages (GTK, GDK, GLib) through the tests' own writer, which passes them on
+// to the standard error unless a ToolkitWarnings is catching them. Called once, before the toolkit
+// starts.
+void catch_toolkit_messages();
+
+// The toolkit's warnings and critical messages while the object lives, caught instead of printed.
+class ToolkitWarnings {
+public:
+    ToolkitWarnings();
+    ~ToolkitWarnings();
+    ToolkitWarnings(const ToolkitWarnings&) = delete;
+    ToolkitWarnings& operator=(const ToolkitWarnings&) = delete;
+
+    // Each as "Domain-LEVEL: message".
+    const std::vector<std::string>& messages() const { return messages_; }
+    void keep(std::string message) { messages_.push_back(std::move(message)); }
+
+private:
+    ToolkitWarnings* outer_;
+    std::vector<std::string> messages_;
+};
 
 // A fixture whose tests put their windows in a shown frame at the top left of the screen (so that
 // what they paint can be captured); the frame, with whatever is left in it, goes after each test.
@@ -84,6 +114,19 @@ public:
 
 private:
     DialogSeams saved_;
+};
+
+// While the object lives, modal dialogs of the toolkit are shown for real (a test that ends them
+// itself) instead of failing the test.
+class ShownModalDialogs {
+public:
+    ShownModalDialogs();
+    ~ShownModalDialogs();
+    ShownModalDialogs(const ShownModalDialogs&) = delete;
+    ShownModalDialogs& operator=(const ShownModalDialogs&) = delete;
+
+    // Whether one is alive.
+    static bool allowed();
 };
 
 // Dialogs that fail the running test when any of them is used.

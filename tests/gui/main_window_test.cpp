@@ -242,6 +242,44 @@ TEST_F(MainWindowTest, AWindowSmallerThanItsMarginsGivesNoChildANegativeSize) {
     }
 }
 
+// A start as the program makes it, with a replay on every page, and then every page at small
+// sizes: the toolkit has nothing to complain about (a control below its minimum size, a negative
+// size given to a scroll bar).
+TEST(MainWindowWarnings, ANormalStartAndEveryPageAtSmallSizesGiveTheToolkitNothingToComplainAbout) {
+    test::TemporaryHome home;
+    const std::filesystem::path replay = home.path() / "game.rep";
+    test::write_file(replay, test::fixture_replay("Ann"));
+    const Settings saved = settings;
+    settings.recent_file = replay.string();
+    {
+        test::ToolkitWarnings warnings;
+        MainWindow window(home.path() / "rodevedo.dat");
+        ASSERT_TRUE(window.create());
+        window.hwnd->Show();
+        test::pump_events();
+        ASSERT_EQ(window.hwnd->GetLabel(), wxString::FromUTF8("Vantora: " + replay.string()));
+        EXPECT_THAT(warnings.messages(), testing::IsEmpty()) << "at the start";
+
+        DialogView* const pages[] = {&window.graph_view, &window.statistics_view, &window.actions_view,
+                                     &window.browser_view, &window.about_view};
+        for (DialogView* page : pages) {
+            SCOPED_TRACE(testing::Message() << "page " << page->dialog_id());
+            ASSERT_TRUE(window.tab_host.select_page(page->hwnd));
+            for (const wxSize size : {wxSize(320, 240), wxSize(260, 180), wxSize(800, 600)}) {
+                SCOPED_TRACE(testing::Message() << size.x << "x" << size.y);
+                test::ToolkitWarnings resized;
+                window.hwnd->SetSize(size);
+                test::pump_until([&] { return window.hwnd->GetSize() == size; });
+                test::pump_events();
+                EXPECT_THAT(resized.messages(), testing::IsEmpty());
+            }
+        }
+        window.hwnd->Destroy();
+        test::pump_events();
+    }
+    settings = saved;
+}
+
 TEST_F(MainWindowTest, TheAboutPageShowsThePictureAndTheVersionOnBlack) {
     ASSERT_TRUE(window_.tab_host.select_page(window_.about_view.hwnd));
     ASSERT_TRUE(test::pump_until([&] { return window_.about_view.hwnd->IsShownOnScreen(); }));

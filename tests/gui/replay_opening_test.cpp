@@ -2,7 +2,11 @@
 // through the open request of the Browser page, and by dropping a file on the window; what every
 // page then shows, and what stays when an open fails.
 
+#include <fnmatch.h>
+
 #include <algorithm>
+#include <cctype>
+#include <cstring>
 #include <filesystem>
 #include <optional>
 #include <sstream>
@@ -26,6 +30,7 @@
 #include "store/settings.h"
 #include "tests/gui/gui_test_support.h"
 #include "tests/gui/replay_fixtures.h"
+#include "tests/gui/other_program.h"
 #include "views/graph_model.h"
 
 namespace vantora {
@@ -243,7 +248,7 @@ TEST_F(ReplayOpeningTest, AReplayNamedAtStartThatCannotBeOpenedIsReportedOnceThe
     test::pump_until([&] { return !recorder.boxes().empty(); });
     ASSERT_EQ(recorder.boxes().size(), 1u);
     EXPECT_EQ(recorder.boxes()[0].caption, "Vantora: error");
-    EXPECT_EQ(recorder.boxes()[0].text, load_error("not a replay at all"));
+    EXPECT_EQ(recorder.boxes()[0].text, load_error("not a replay at all") + "\n" + named);
     EXPECT_EQ(recorder.boxes()[0].owner, window_->hwnd);
     EXPECT_EQ(title(), "Vantora");
     EXPECT_EQ(selected(), start_page());
@@ -271,7 +276,7 @@ TEST_F(ReplayOpeningTest, TheProgramStartedWithANonReplayReportsItOverTheBrowser
     run_main_window(named);
     ASSERT_EQ(boxes.size(), 1u);
     EXPECT_EQ(boxes[0].caption, "Vantora: error");
-    EXPECT_EQ(boxes[0].text, load_error("not a replay at all"));
+    EXPECT_EQ(boxes[0].text, load_error("not a replay at all") + "\n" + named);
     EXPECT_TRUE(shown_then) << "the box has the main window, on the screen, as its owner";
     EXPECT_EQ(title_then, "Vantora");
     EXPECT_EQ(page_then, "Browser");
@@ -365,7 +370,8 @@ TEST_F(ReplayOpeningTest, AFailedOpenRequestIsReportedAndTheEarlierReplayStaysOn
         ASSERT_EQ(recorder.boxes().size(), 1u);
         const Box& box = recorder.boxes()[0];
         EXPECT_EQ(box.owner, window.hwnd);
-        EXPECT_EQ(box.text, c.message);
+        // The load's message, and the file's name on a line of its own below it.
+        EXPECT_EQ(box.text, c.message + "\n" + c.path);
         EXPECT_EQ(box.caption, "Vantora: error");
         EXPECT_EQ(box.style, wxICON_WARNING | wxOK);
         EXPECT_TRUE(shown() == before) << "title " << title();
@@ -377,6 +383,42 @@ TEST_F(ReplayOpeningTest, AFailedOpenRequestIsReportedAndTheEarlierReplayStaysOn
         SCOPED_TRACE(testing::Message() << "player " << index);
         pick_player(index);
         EXPECT_EQ(action_rows(), test::expected_action_rows(earlier, earlier.players()[index]));
+    }
+}
+
+// The toolkit's file dialog matches its patterns letter for letter, as fnmatch does.
+TEST_F(ReplayOpeningTest, TheOpenDialogOffersReplaysInAnyLetterCaseAndThenAllFiles) {
+    start();
+    std::optional<OpenFileRequest> asked;
+    DialogSeams seams = test::failing_dialogs();
+    seams.open_file = [&](wxWindow*, const OpenFileRequest& request) -> std::optional<std::string> {
+        asked = request;
+        return std::nullopt;
+    };
+    {
+        test::ScopedDialogs dialogs(seams);
+        press(window_->browser_view, 1036);
+    }
+    ASSERT_TRUE(asked);
+    EXPECT_EQ(asked->default_extension, "rep");
+    // "label|pattern|label|pattern".
+    std::vector<std::string> parts;
+    std::stringstream filter(asked->filter);
+    for (std::string part; std::getline(filter, part, '|');) parts.push_back(part);
+    ASSERT_EQ(parts.size(), 4u) << asked->filter;
+    EXPECT_EQ(parts[0], "(*.rep)");
+    EXPECT_EQ(parts[2], "All files (*)");
+    struct Name {
+        const char* name;
+        bool replay;
+    };
+    const Name names[] = {{"game.rep", true},  {"GAME.REP", true},      {"Game.Rep", true},    {"x.rEp", true},
+                          {".rep", true},      {"game.rep.txt", false}, {"game.rap", false},   {"game.re", false},
+                          {"notes.txt", false}, {"REP", false}};
+    for (const Name& n : names) {
+        SCOPED_TRACE(n.name);
+        EXPECT_EQ(fnmatch(parts[1].c_str(), n.name, 0) == 0, n.replay);
+        EXPECT_EQ(fnmatch(parts[3].c_str(), n.name, 0), 0) << "all files";
     }
 }
 
@@ -428,6 +470,70 @@ TEST_F(ReplayOpeningTest, ADroppedFileOpensAsIfChosenAndOfSeveralTheFirst) {
         ASSERT_EQ(recorder.boxes().size(), 1u);
         EXPECT_EQ(recorder.boxes()[0].caption, "Vantora: error");
         EXPECT_EQ(title(), "Vantora: " + first);
+    }
+}
+
+
+// "file://" and the path's bytes, percent-encoded where a URI needs it, as a file manager names a
+// dragged file.
+std::string file_uri(const std::string& path) {
+    static constexpr char hex[] = "0123456789ABCDEF";
+    std::string uri = "file://";
+    for (const char c : path) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (std::isalnum(byte) != 0 || std::strchr("/-._~", c) != nullptr) {
+            uri += c;
+        } else {
+            uri += '%';
+            uri += hex[byte >> 4];
+            uri += hex[byte & 0x0F];
+        }
+    }
+    return uri;
+}
+
+// Files dragged from another program and dropped on a page: the first of them opens, whatever
+// bytes its name is made of, over the report's web view as over any other page.
+TEST_F(ReplayOpeningTest, AFileDraggedFromAnotherProgramOpensWhereverItIsDropped) {
+    struct Case {
+        const char* name;
+        bool over_report;  // dropped on the Statistics page's web view, or on the Browser's list
+        std::string file;  // its name in the test's folder, as bytes
+    };
+    const Case cases[] = {
+        {"over the report", true, "dropped one.rep"},
+        {"Latin-1 name over the report", true, "caf\xE9 \xC0 la carte.rep"},
+        {"Latin-1 name over the Browser", false, "ni\xF1o.rep"},
+        {"UTF-8 name over the Browser", false, "\xC3\xA9t\xC3\xA9 2003.rep"},
+    };
+    MainWindow& window = start();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string player = std::string("P") + std::to_string(&c - cases);
+        const std::string path = write(c.file, fixture_replay(player));
+        const std::string other = write("second of " + player + ".rep", fixture_replay("Other"));
+        wxWindow* target = nullptr;
+        if (c.over_report) {
+            ASSERT_TRUE(window.tab_host.select_page(window.statistics_view.hwnd));
+            target = window.statistics_view.html_view.browser.get();
+        } else {
+            ASSERT_TRUE(window.tab_host.select_page(window.browser_view.hwnd));
+            target = window.browser_view.list;
+        }
+        ASSERT_NE(target, nullptr);
+        window.hwnd->Raise();
+        test::pump_until([&] { return target->IsShownOnScreen(); });
+        test::pump_events();
+        const wxRect area = target->GetScreenRect();
+        const test::DropResult dropped =
+            test::drop_on_screen(area.GetPosition() + wxSize(area.width / 2, area.height / 2),
+                                 file_uri(path) + "\r\n" + file_uri(other) + "\r\n");
+        EXPECT_TRUE(dropped.accepted);
+        EXPECT_TRUE(dropped.finished);
+        test::pump_until([&] { return settings.recent_file == path; });
+        EXPECT_EQ(settings.recent_file, path);
+        EXPECT_EQ(report(), expected_report(fixture_replay(player)));
+        EXPECT_EQ(selected(), &window.statistics_view);
     }
 }
 

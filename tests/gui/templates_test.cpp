@@ -1,6 +1,7 @@
 // Every dialog template loads, and each of its controls has the id, kind, text, position and
 // size in dialog units of its page's description.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -152,12 +153,20 @@ TEST_P(TemplatesTest, EveryControlAsDescribed) {
         if (control.text != nullptr) {
             EXPECT_EQ(window->GetLabel().utf8_string(), control.text);
         }
-        EXPECT_EQ(window->GetPosition(), dialog->ConvertDialogToPixels(wxPoint(control.x, control.y)));
         // A picture control takes the size of its picture, whatever its place in the template.
         const wxSize size = control.kind == Kind::picture
                                 ? wxSize(320, 234)
                                 : dialog->ConvertDialogToPixels(wxSize(control.width, control.height));
+        const wxPoint position = dialog->ConvertDialogToPixels(wxPoint(control.x, control.y));
         EXPECT_EQ(window->GetSize().x, size.x);
+        if (control.kind == Kind::check_box) {
+            // A check box is never lower than the toolkit's own, and keeps the template's middle.
+            const int height = std::max(size.y, window->GetBestSize().y);
+            EXPECT_EQ(window->GetSize().y, height);
+            EXPECT_EQ(window->GetPosition(), wxPoint(position.x, position.y - (height - size.y) / 2));
+            continue;
+        }
+        EXPECT_EQ(window->GetPosition(), position);
         // A drop-down list's height is that of its open list; closed, the box has the toolkit's height.
         EXPECT_EQ(window->GetSize().y, control.kind == Kind::drop_down ? window->GetBestSize().y : size.y);
         if (control.kind == Kind::drop_down) {
