@@ -16,5 +16,6 @@ int run_actions(Arguments args);
 int run_stats(Arguments args);
 int run_scan(Arguments args);
 int run_chat(Arguments args);
+int run_library(Arguments args);
 
 }  // namespace vantora::cli

@@ -20,6 +20,7 @@ constexpr Command commands[] = {
     {"stats", vantora::cli::run_stats, "command and reason tables of one player"},
     {"scan", vantora::cli::run_scan, "catalogue a folder of replays"},
     {"chat", vantora::cli::run_chat, "what the players wrote during the game"},
+    {"library", vantora::cli::run_library, "the replay library: every game of your folders"},
 };
 
 void print_usage(std::FILE* out)

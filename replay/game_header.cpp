@@ -19,6 +19,7 @@ constexpr std::size_t slot_size = 36;
 constexpr std::size_t player_id_at = 4;
 constexpr std::size_t kind_at = 8;
 constexpr std::size_t race_at = 9;
+constexpr std::size_t team_at = 10;
 constexpr std::size_t name_at = 11;
 constexpr std::size_t name_length = slot_size - name_at;  // the name may fill the slot to its end
 
@@ -50,7 +51,8 @@ PlayerSlot GameHeader::slot(int index) const
         throw std::out_of_range("no such player slot");
     const std::size_t at = slots_at + slot_size * static_cast<std::size_t>(index);
     const ByteReader reader(std::span<const std::uint8_t>(bytes).subspan(at, slot_size));
-    return {reader.u8(player_id_at), reader.u8(kind_at), reader.u8(race_at), reader.text(name_at, name_length)};
+    return {reader.u8(player_id_at), reader.u8(kind_at), reader.u8(race_at), reader.text(name_at, name_length),
+            reader.u8(team_at)};
 }
 
 std::string race_name(std::uint8_t race)

@@ -14,6 +14,7 @@ struct PlayerSlot {
     std::uint8_t kind = 0;       // 0: empty slot
     std::uint8_t race = 0;       // 0 Zerg, 1 Terran, 2 Protoss, else Random
     std::string name;            // raw 8-bit bytes up to the first zero
+    std::uint8_t team = 0;       // players who share it play on one side
 };
 
 // The decoded 633-byte game header, kept as bytes; the fields are read at fixed offsets.

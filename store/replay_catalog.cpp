@@ -1,19 +1,16 @@
 #include "store/replay_catalog.h"
 
 #include <algorithm>
-#include <condition_variable>
 #include <exception>
 #include <fstream>
 #include <istream>
-#include <mutex>
 #include <optional>
 #include <ostream>
 #include <sstream>
-#include <stop_token>
 #include <system_error>
-#include <thread>
 
 #include "store/list_replay_files.h"
+#include "store/read_ahead.h"
 #include "platform/ascii_case.h"
 #include "platform/atomic_file.h"
 #include "replay/replay.h"
@@ -108,56 +105,6 @@ LoadedEntry load_entry(const std::string& path)
     }
     return loaded;
 }
-
-// Reads the entries of the listed files on worker threads, ahead of the scan, which takes them in
-// list order. Each load has a Replay of its own, and a replay load shares nothing with another.
-class AheadLoader {
-public:
-    AheadLoader(const std::vector<std::string>& paths, const std::vector<bool>& wanted, unsigned jobs)
-        : paths_(paths), wanted_(wanted), results_(paths.size()), done_(paths.size(), false)
-    {
-        for (unsigned i = 0; i < jobs; ++i)
-            workers_.emplace_back([this](std::stop_token stop) { work(stop); });
-    }
-
-    // Waits for file i.
-    LoadedEntry take(std::size_t i)
-    {
-        std::unique_lock lock(mutex_);
-        ready_.wait(lock, [&] { return static_cast<bool>(done_[i]); });
-        return std::move(results_[i]);
-    }
-
-private:
-    void work(const std::stop_token& stop)
-    {
-        for (;;) {
-            std::size_t i = 0;
-            {
-                std::lock_guard lock(mutex_);
-                if (stop.stop_requested() || next_ == paths_.size())
-                    return;
-                i = next_++;
-            }
-            LoadedEntry loaded = wanted_[i] ? load_entry(paths_[i]) : LoadedEntry{};
-            {
-                std::lock_guard lock(mutex_);
-                results_[i] = std::move(loaded);
-                done_[i] = true;
-            }
-            ready_.notify_all();
-        }
-    }
-
-    const std::vector<std::string>& paths_;
-    const std::vector<bool>& wanted_;
-    std::mutex mutex_;
-    std::condition_variable ready_;
-    std::size_t next_ = 0;
-    std::vector<LoadedEntry> results_;
-    std::vector<bool> done_;
-    std::vector<std::jthread> workers_;  // last: stopped and joined before the rest goes
-};
 
 bool file_exists(const std::string& path)
 {
@@ -325,9 +272,11 @@ void ReplayCatalog::scan(ScanCounts& counts, const std::string& folder, bool rec
     std::vector<bool> wanted(files.size());
     for (std::size_t i = 0; i < files.size(); ++i)
         wanted[i] = !update || !find(files[i]);
-    std::optional<AheadLoader> loader;
+    // Each load has a Replay of its own, and a replay load shares nothing with another.
+    std::optional<ReadAhead<LoadedEntry>> loader;
     if (jobs > 1 && files.size() > 1)
-        loader.emplace(files, wanted, static_cast<unsigned>(std::min<std::size_t>(jobs, files.size())));
+        loader.emplace(files.size(), static_cast<unsigned>(std::min<std::size_t>(jobs, files.size())),
+                       [&](std::size_t i) { return wanted[i] ? load_entry(files[i]) : LoadedEntry{}; });
 
     const std::uint64_t total = files.size();
     for (std::size_t i = 0; i < files.size(); ++i) {
