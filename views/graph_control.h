@@ -46,6 +46,9 @@ public:
 
     bool handle_message(wxWindow* hwnd, wxEvent& event) override;
 
+    // The labels' texts changed though the range did not: the next paint draws them anew.
+    void labels_changed() { background_.bytes.clear(); }
+
     // Makes `range` the one shown; with `redraw` the window is repainted at once.
     void set_range(const PlotRange& new_range, bool redraw);
 
