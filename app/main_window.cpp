@@ -44,7 +44,9 @@ void open_reporting_errors(MainWindow& window, const std::string& path) {
 
 }  // namespace
 
-MainWindow::MainWindow(std::filesystem::path catalog_file) : browser_view(std::move(catalog_file)) {
+MainWindow::MainWindow(std::filesystem::path catalog_file, std::filesystem::path library_file)
+    : library(std::move(library_file)), browser_view(std::move(catalog_file)) {
+    browser_view.library = &library;
     window_class.class_name = "RODEVEDO_MAINWND_CLASS";
     window_class.icons = resource_icons(109);
     creation.style = wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN;

@@ -9,6 +9,7 @@
 #include "views/about_view.h"
 #include "views/browser_view.h"
 #include "store/catalog_location.h"
+#include "store/replay_library.h"
 #include "ui/custom_window.h"
 #include "ui/tab_host.h"
 #include "replay/replay.h"
@@ -22,8 +23,10 @@ namespace vantora {
 // grey-white-grey background. It opens replays and has every page show the one opened.
 class MainWindow : public CustomWindow {
 public:
-    // The Browser page reads its catalogue from `catalog_file` now and writes it back at the end.
-    explicit MainWindow(std::filesystem::path catalog_file = default_catalog_path());
+    // The Browser page reads its catalogue from `catalog_file` now and writes it back at the end;
+    // the replay library lives in `library_file`.
+    explicit MainWindow(std::filesystem::path catalog_file = default_catalog_path(),
+                        std::filesystem::path library_file = default_library_path());
 
     using CustomWindow::create;
     // Builds the window, its tab host and the pages, then opens the replay asked for at start
@@ -47,6 +50,8 @@ public:
     // Runs when the event loop has nothing else to do.
     void on_idle();
 
+    // Before the pages, which use it, so that it goes after them.
+    ReplayLibrary library;
     // The pages come first, so that they are built first and destroyed last.
     GraphView graph_view;
     AboutView about_view;

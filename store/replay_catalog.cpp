@@ -296,6 +296,15 @@ void ReplayCatalog::scan(ScanCounts& counts, const std::string& folder, bool rec
 
 bool ReplayCatalog::insert(CatalogEntry entry) { return entries_.insert(std::move(entry)).second; }
 
+bool ReplayCatalog::erase(std::string_view path)
+{
+    const auto it = entries_.find(path);
+    if (it == entries_.end())
+        return false;
+    entries_.erase(it);
+    return true;
+}
+
 const CatalogEntry* ReplayCatalog::find(std::string_view path) const
 {
     const auto it = entries_.find(path);

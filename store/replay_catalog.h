@@ -120,6 +120,8 @@ public:
     // Keeps the entry already present under the same key; true when the entry went in.
     bool insert(CatalogEntry entry);
     const CatalogEntry* find(std::string_view path) const;
+    // True when an entry went.
+    bool erase(std::string_view path);
     void clear() { entries_.clear(); }
 
     const_iterator begin() const { return entries_.begin(); }

@@ -445,11 +445,13 @@ LibraryCounts ReplayLibrary::update(const std::vector<std::string>& folders, boo
         wanted.push_back({std::move(path), *stamp, it != known.end()});
     }
 
-    {
+    std::vector<std::string> vanished;
+    for (const auto& [path, stamp] : known)
+        if (!seen.contains(path) && !file_stamp(path))
+            vanished.push_back(path);
+    if (!vanished.empty()) {
         sql::Transaction transaction(c.db);
-        for (const auto& [path, stamp] : known) {
-            if (seen.contains(path) || file_stamp(path))
-                continue;
+        for (const std::string& path : vanished) {
             c.remove_file.bind_blob(1, path).run();
             counts.removed += static_cast<std::uint32_t>(c.db.changes());
         }
@@ -480,7 +482,8 @@ LibraryCounts ReplayLibrary::update(const std::vector<std::string>& folders, boo
         transaction.commit();
     }
 
-    {
+    // Only a file that went or changed can leave a game without files.
+    if (!vanished.empty() || std::ranges::any_of(wanted, &Wanted::known)) {
         sql::Transaction transaction(c.db);
         c.remove_orphan_players.run();
         c.remove_orphan_games.run();

@@ -4,12 +4,14 @@
 #include <chrono>
 #include <cstdio>
 #include <optional>
+#include <stdexcept>
 #include <thread>
 
 #include <wx/evtloop.h>
 #include <wx/utils.h>
 
 #include "store/catalog_order.h"
+#include "store/changed_entries.h"
 #include "store/catalog_text.h"
 #include "store/settings.h"
 #include "ui/dialog_seams.h"
@@ -165,12 +167,27 @@ void BrowserView::run_scan(bool update) {
         last_paint_ = std::chrono::steady_clock::now();
         catalog.scan(counts, settings.folder, settings.scan_subfolders, update, progress_callback, this,
                      scan_threads());
+        update_library(update);
         refill_list();
     }
     char text[160];
     std::snprintf(text, sizeof text, "%u file(s) was appended\n%u file(s) was removed\nFound %u corrupted file(s)",
                   counts.appended, counts.removed, counts.corrupted);
     message_box(hwnd, text, update ? "Update complete" : "Refresh complete", wxOK | wxICON_INFORMATION);
+}
+
+void BrowserView::update_library(bool update) {
+    if (library == nullptr) return;
+    // The changes are found before the library records the files' new stamps.
+    const std::vector<std::string> changed = update ? changed_catalog_files(catalog, *library) : std::vector<std::string>{};
+    try {
+        library->update({settings.folder}, settings.scan_subfolders, scan_threads(), progress_callback, this);
+    } catch (const std::runtime_error& error) {
+        // The catalogue's scan stands; the library keeps what it had committed.
+        std::fprintf(stderr, "vantora: the replay library could not be updated: %s\n", error.what());
+    }
+    reread_entries(catalog, changed);
+    if (library_changed != nullptr) library_changed(library_context);
 }
 
 void BrowserView::progress_callback(std::uint32_t percent, void* page) {

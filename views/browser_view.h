@@ -13,6 +13,7 @@
 #include <wx/weakref.h>
 
 #include "store/replay_catalog.h"
+#include "store/replay_library.h"
 #include "ui/dialog_view.h"
 #include "ui/model_list.h"
 
@@ -22,6 +23,10 @@ namespace vantora {
 // receiver asks the page for selected_path; `path` is empty), kind 1 the file `path` chosen in
 // the file dialog.
 using BrowserOpenCallback = void (*)(int kind, void* context, const std::string& path);
+
+// Told after every scan that brought the replay library up to date, so that the pages across
+// games can show it anew.
+using LibraryChangedCallback = void (*)(void* context);
 
 // The rows of the Browser's list: the catalogue's entries in the order shown. The list asks for
 // the texts of the rows it paints.
@@ -85,9 +90,20 @@ public:
     BrowserOpenCallback open_callback = nullptr;
     void* open_context = nullptr;
 
+    // The owner's replay library, which every Refresh and Update brings up to date after the
+    // catalogue; none until the owner sets it, and then no library phase.
+    ReplayLibrary* library = nullptr;
+    LibraryChangedCallback library_changed = nullptr;
+    void* library_context = nullptr;
+
     CatalogRows rows;
 
 private:
+    // The scan's second phase, on the same bar: the library brought up to date for the same
+    // folder, and on Update the catalogued files that changed since the library read them read
+    // again into the catalogue.
+    void update_library(bool update);
+
     // The entry of the selected row; null when none is selected.
     const CatalogEntry* selected_entry() const;
     // Sorts the rows and shows them, the selected entry staying selected.

@@ -1,6 +1,7 @@
 // The Browser page inside a frame, with an open callback and dialogs of the test's own.
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -14,6 +15,7 @@
 #include "views/browser_view.h"
 #include "store/catalog_order.h"
 #include "store/list_replay_files.h"
+#include "store/replay_library.h"
 #include "store/settings.h"
 #include "tests/gui/gui_test_support.h"
 #include "tests/support/file_fixtures.h"
@@ -277,6 +279,38 @@ TEST_F(BrowserViewTest, UpdateAsksNothingAndCountsRemovedFiles) {
     EXPECT_EQ(dialogs.boxes[1].text, report(1, 1, 1));
     EXPECT_EQ(dialogs.boxes[1].caption, "Update complete");
     EXPECT_EQ(column(0), (std::vector<std::string>{"three.rep", "two.rep"}));
+}
+
+// The game writes LastReplay.rep over after every game; Update shows the game it holds now, and
+// the library has it too.
+TEST_F(BrowserViewTest, UpdateShowsTheNewGameOfAFileWrittenOver) {
+    const fs::path last = replays.path() / "LastReplay.rep";
+    test::write_file(replays.path() / "one.rep", built_replay("Lost Temple", "Ann", "Bo", 1000000000));
+    test::write_file(last, built_replay("Python", "Cy", "Di", 1100000000));
+    ReplayLibrary library(home.path() / "library.db");
+    int changes = 0;
+    make_page();
+    page->library = &library;
+    page->library_context = &changes;
+    page->library_changed = [](void* context) { ++*static_cast<int*>(context); };
+    click(1022);
+    EXPECT_EQ(changes, 1);
+    EXPECT_EQ(column(3), (std::vector<std::string>{"Python", "Lost Temple"}));
+
+    test::write_file(last, built_replay("Blue Storm, a longer name", "Ed", "Fy", 1200000000));
+    fs::last_write_time(last, fs::last_write_time(last) + std::chrono::hours(1));
+    click(1023);
+
+    ASSERT_EQ(dialogs.boxes.size(), 2u);
+    EXPECT_EQ(dialogs.boxes[1].text, report(0, 0, 0));
+    EXPECT_EQ(changes, 2);
+    EXPECT_EQ(column(0), (std::vector<std::string>{"LastReplay.rep", "one.rep"}));
+    EXPECT_EQ(column(3), (std::vector<std::string>{"Blue Storm, a longer name", "Lost Temple"}));
+    EXPECT_EQ(column(2)[0], "Ed (T), Fy (Z)");
+    const std::vector<GameRow> games = library.games({.map = "Blue Storm"});
+    ASSERT_EQ(games.size(), 1u);
+    EXPECT_EQ(games[0].path, last.string());
+    EXPECT_EQ(library.status().games, 2u);
 }
 
 TEST_F(BrowserViewTest, RefreshOfAFolderOfRealReplays) {

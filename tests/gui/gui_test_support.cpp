@@ -67,7 +67,9 @@ void FrameTest::TearDown() {
     pump_events();
 }
 
-TemporaryHome::TemporaryHome() : config_home_("XDG_CONFIG_HOME", (folder_.path() / "config").string()) {
+TemporaryHome::TemporaryHome()
+    : config_home_("XDG_CONFIG_HOME", (folder_.path() / "config").string()),
+      data_home_("XDG_DATA_HOME", (folder_.path() / "data").string()) {
     std::filesystem::create_directories(folder_.path() / "config");
 }
 

@@ -50,8 +50,8 @@ private:
     wxSize size_;
 };
 
-// A folder of its own for one test, removed with the object; XDG_CONFIG_HOME points into it
-// while the object lives, so that the settings store is the test's.
+// A folder of its own for one test, removed with the object; XDG_CONFIG_HOME and XDG_DATA_HOME
+// point into it while the object lives, so that the settings store and the library are the test's.
 class TemporaryHome {
 public:
     TemporaryHome();
@@ -63,6 +63,7 @@ public:
 private:
     TempFolder folder_;
     ScopedEnv config_home_;
+    ScopedEnv data_home_;
 };
 
 // Replaces the program's dialogs for the life of the object.

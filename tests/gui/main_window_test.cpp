@@ -213,6 +213,13 @@ TEST_F(MainWindowTest, TheTabHostSitsEightPixelsInsideOnTheGradient) {
     }
 }
 
+// The library lives in the user's data folder and is the one the Browser brings up to date.
+TEST_F(MainWindowTest, TheBrowserUpdatesTheWindowsLibraryInTheDataFolder) {
+    EXPECT_EQ(window_.library.file(), home_.path() / "data" / "rodevedo" / "library.db");
+    EXPECT_TRUE(window_.library.is_open()) << window_.library.open_error();
+    EXPECT_EQ(window_.browser_view.library, &window_.library);
+}
+
 TEST_F(MainWindowTest, AWindowSmallerThanItsMarginsGivesNoChildANegativeSize) {
     resize_client(640, 401);
     const wxRect page_area = window_.statistics_view.hwnd->GetRect();
