@@ -182,8 +182,10 @@ void PlayerList::sort(PlayerColumn column, bool ascending) {
         case PlayerColumn::eapm: c = compare(x.eapm, y.eapm); break;
         case PlayerColumn::last_game: c = compare(x.last, y.last); break;
         }
+        // The direction is the column's; equal values stay in name order either way.
+        if (!ascending) c = -c;
         if (c == 0) c = compare(x.name, y.name);
-        return ascending ? c < 0 : c > 0;
+        return c < 0;
     };
     std::sort(sorted_.begin(), sorted_.end(), order);
     refilter();

@@ -56,7 +56,7 @@ inline constexpr int player_column_count = 6;
 char main_race(const PlayerRow& player);
 
 // The players of the library, as the list shows them: those whose name contains the search text
-// (letter case aside), sorted by one column in one direction, ties by name.
+// (letter case aside), sorted by one column in one direction, equal values by name (ascending).
 class PlayerList {
 public:
     void assign(std::vector<PlayerRow> players);

@@ -16,9 +16,9 @@ struct Column {
     int width;  // dialog units
 };
 
-constexpr Column player_columns[] = {{"Player", 60}, {"Games", 26}, {"Race", 22},
-                                     {"APM", 22},    {"EAPM", 24},  {"Last game", 40}};
-constexpr Column matchup_columns[] = {{"Matchup", 34}, {"Games", 26}, {"APM", 22}, {"EAPM", 24}, {"Redundancy", 40}};
+constexpr Column player_columns[] = {{"Player", 52}, {"Games", 26}, {"Race", 20},
+                                     {"APM", 20},    {"EAPM", 22},  {"Last game", 44}};
+constexpr Column matchup_columns[] = {{"Matchup", 34}, {"Games", 26}, {"APM", 22}, {"EAPM", 24}, {"Redundancy", 48}};
 constexpr Column map_columns[] = {{"Map", 60}, {"Games", 26}, {"APM", 22}, {"EAPM", 24}};
 constexpr Column game_columns[] = {{"Date", 40}, {"Map", 80},  {"Matchup", 34}, {"Opponents", 100},
                                    {"Length", 28}, {"APM", 22}, {"EAPM", 24}};

@@ -1,7 +1,7 @@
 // vantora_screenshot [--folder DIR] [--replay FILE] [--page NAME] OUTPUT.png
 // Builds the program's main window as the program does (settings from the environment's store,
 // the catalogue in $HOME), refreshes the Browser's catalogue from DIR, opens FILE as if named on
-// the command line, selects the page NAME (Graph, Statistics, Actions, Browser, About), waits
+// the command line, selects the page NAME (Graph, Statistics, Actions, Browser, Trends, About), waits
 // until the window has settled and the report has loaded, and writes a picture of the window.
 // scripts/screenshot runs it under Xvfb with a temporary home.
 

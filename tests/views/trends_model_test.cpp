@@ -39,27 +39,30 @@ PlayerList four_players() {
     return list;
 }
 
-TEST(TrendsPlayers, EveryColumnSortsBothWaysTiesByName) {
+TEST(TrendsPlayers, EveryColumnSortsBothWaysEqualValuesByName) {
     const std::string emile = "\xC3\x89mile";
     struct Case {
         PlayerColumn column;
         std::vector<std::string> ascending;
+        std::vector<std::string> descending;
     };
     const std::vector<Case> cases = {
-        {PlayerColumn::player, {"alice", "Bob", "carol", emile}},
-        {PlayerColumn::games, {"carol", "alice", emile, "Bob"}},
-        {PlayerColumn::race, {"alice", emile, "carol", "Bob"}},
-        {PlayerColumn::apm, {"alice", "carol", emile, "Bob"}},
-        {PlayerColumn::eapm, {"Bob", "alice", emile, "carol"}},
-        {PlayerColumn::last_game, {"Bob", emile, "alice", "carol"}},
+        {PlayerColumn::player, {"alice", "Bob", "carol", emile}, {emile, "carol", "Bob", "alice"}},
+        {PlayerColumn::games, {"carol", "alice", emile, "Bob"}, {"Bob", "alice", emile, "carol"}},
+        {PlayerColumn::race, {"alice", emile, "carol", "Bob"}, {"Bob", "carol", emile, "alice"}},
+        {PlayerColumn::apm, {"alice", "carol", emile, "Bob"}, {"Bob", emile, "alice", "carol"}},
+        {PlayerColumn::eapm, {"Bob", "alice", emile, "carol"}, {"carol", emile, "alice", "Bob"}},
+        {PlayerColumn::last_game, {"Bob", emile, "alice", "carol"}, {"carol", "alice", emile, "Bob"}},
     };
     PlayerList list = four_players();
     for (const Case& c : cases) {
         SCOPED_TRACE(static_cast<int>(c.column));
         list.sort(c.column, true);
         EXPECT_EQ(names(list), c.ascending);
+        EXPECT_EQ(list.column(), c.column);
+        EXPECT_TRUE(list.ascending());
         list.sort(c.column, false);
-        EXPECT_EQ(names(list), std::vector<std::string>(c.ascending.rbegin(), c.ascending.rend()));
+        EXPECT_EQ(names(list), c.descending);
     }
 }
 
