@@ -159,9 +159,18 @@ const wxBitmap& GraphControl::picture(wxSize size) {
     return bitmap;
 }
 
+std::vector<std::string> GraphControl::label_texts() const {
+    std::vector<std::string> texts;
+    for (const GridLine& line : horizontal_grid_lines(layout)) texts.push_back(format_y_label(line.value));
+    for (const GridLine& line : vertical_grid_lines(layout)) texts.push_back(format_x_label(line.value));
+    return texts;
+}
+
 void GraphControl::update_background(wxSize size) {
+    // The same size, range and font give the same layout, so the labels of the last one are the
+    // ones to compare: an owner's formatter may say something else for the same values now.
     if (!background_.bytes.empty() && background_size_ == size && background_range_ == range &&
-        background_font_ == label_font) {
+        background_font_ == label_font && label_texts() == background_labels_) {
         return;
     }
     background_size_ = size;
@@ -202,6 +211,7 @@ void GraphControl::update_background(wxSize size) {
         memory.DrawRectangle(0, 0, size.x, size.y);
         if (layout.drawn) draw_grid(memory);
     }
+    background_labels_ = label_texts();
     read_bitmap(bitmap, background_);
     // The legend sits in the plot area, which may have moved.
     legend_current_ = false;

@@ -46,9 +46,6 @@ public:
 
     bool handle_message(wxWindow* hwnd, wxEvent& event) override;
 
-    // The labels' texts changed though the range did not: the next paint draws them anew.
-    void labels_changed() { background_.bytes.clear(); }
-
     // Makes `range` the one shown; with `redraw` the window is repainted at once.
     void set_range(const PlotRange& new_range, bool redraw);
 
@@ -89,11 +86,13 @@ private:
     };
 
     // Brings the layout and the background (black, frame, grid and labels) up to date for `size`.
-    // They are made again only when the size, the range or the label font changes: the labels
-    // alone would cost every paint several milliseconds.
+    // They are made again only when the size, the range, the label font or a label's text
+    // changes: the labels alone would cost every paint several milliseconds.
     void update_background(wxSize size);
     // Brings the legend's box up to date with `legend` and the layout.
     void update_legend();
+    // The texts of the labels of the last layout, y labels first.
+    std::vector<std::string> label_texts() const;
     void draw_grid(wxDC& dc);
     void draw_series(PixelBuffer& buffer, const PlotSeries& one);
 
@@ -105,6 +104,7 @@ private:
     wxSize background_size_;
     PlotRange background_range_;
     wxFont background_font_;
+    std::vector<std::string> background_labels_;
     Pixels legend_box_;
     std::vector<LegendEntry> legend_drawn_;
     bool legend_current_ = false;

@@ -232,8 +232,6 @@ void TrendsView::refilter_games() {
     plot.series = std::move(shown.series);
     plot.legend = std::move(shown.legend);
     plot.games = trend.games;
-    // The dates under the grid lines belong to these games, though the range may be the same.
-    plot.labels_changed();
     plot.set_range(shown.range, true);
     for (ModelListCtrl* list : {matchup_table, map_table, game_list}) {
         if (list != nullptr) list->refresh_rows();

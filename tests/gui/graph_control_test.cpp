@@ -334,5 +334,25 @@ TEST_F(GraphControlTest, TheMouseShowsItsTooltipAndADoubleClickReachesTheOwner) 
     EXPECT_EQ(double_clicks, (std::vector<Pixel>{{120, 60}}));
 }
 
+// A plot whose x labels its owner chooses, as the Trends page's dates.
+class NamedColumns : public GraphControl {
+public:
+    std::string format_x_label(double) const override { return text; }
+    std::string text = "i";
+};
+
+TEST_F(GraphControlTest, NewLabelTextsOfTheSameRangeShowAtTheNextPaint) {
+    NamedColumns plot;
+    ASSERT_TRUE(plot.create(frame_));
+    plot.hwnd->SetClientSize(300, 200);
+    const wxImage narrow = painted(plot);
+    const PlotRect r = plot.plot_rect;
+    const wxRect below(0, r.bottom + 5, 300, 200 - r.bottom - 5);
+    plot.text = "WWWWWW";
+    const wxImage wide = painted(plot);
+    EXPECT_GT(count_in(wide, below, whitish), 3 * count_in(narrow, below, whitish));
+    plot.hwnd->Destroy();
+}
+
 }  // namespace
 }  // namespace vantora
