@@ -253,6 +253,17 @@ std::string game_text(const TrendRow& game, GameColumn column) {
     return {};
 }
 
+std::string group_text(const GroupRow& group, int column) {
+    switch (column) {
+    case 0: return group.text;
+    case 1: return number_text(group.games);
+    case 2: return mean_text(group.apm);
+    case 3: return mean_text(group.eapm);
+    case 4: return mean_text(group.redundancy);
+    default: return {};
+    }
+}
+
 std::string mean_text(double mean) {
     char text[64];
     std::snprintf(text, sizeof text, "%.0f", mean);

@@ -110,6 +110,9 @@ struct GroupRow {
 // `limit` groups.
 std::vector<GroupRow> group_games(std::span<const TrendRow> games, std::string TrendRow::*key,
                                   std::size_t limit = SIZE_MAX);
+// The text of column `column` of a group's row: the text, the games, then the means of APM, EAPM
+// and redundancy, as whole numbers.
+std::string group_text(const GroupRow& group, int column);
 // A mean as a whole number, "%.0f".
 std::string mean_text(double mean);
 

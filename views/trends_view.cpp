@@ -85,26 +85,9 @@ bool TrendsView::on_init_dialog(wxWindow*) {
     player_rows_.count = [this] { return players.size(); };
     player_rows_.cell = [this](std::size_t row, int column) { return players.text(row, static_cast<PlayerColumn>(column)); };
     matchup_rows_.count = [this] { return trend.matchups.size(); };
-    matchup_rows_.cell = [this](std::size_t row, int column) {
-        const GroupRow& group = trend.matchups[row];
-        switch (column) {
-        case 0: return group.text;
-        case 1: return std::to_string(group.games);
-        case 2: return mean_text(group.apm);
-        case 3: return mean_text(group.eapm);
-        default: return mean_text(group.redundancy);
-        }
-    };
+    matchup_rows_.cell = [this](std::size_t row, int column) { return group_text(trend.matchups[row], column); };
     map_rows_.count = [this] { return trend.maps.size(); };
-    map_rows_.cell = [this](std::size_t row, int column) {
-        const GroupRow& group = trend.maps[row];
-        switch (column) {
-        case 0: return group.text;
-        case 1: return std::to_string(group.games);
-        case 2: return mean_text(group.apm);
-        default: return mean_text(group.eapm);
-        }
-    };
+    map_rows_.cell = [this](std::size_t row, int column) { return group_text(trend.maps[row], column); };
     game_rows_model_.count = [this] { return game_rows.size(); };
     game_rows_model_.cell = [this](std::size_t row, int column) {
         return game_text(trend.games[game_rows[row]], static_cast<GameColumn>(column));

@@ -221,6 +221,9 @@ TEST_F(TrendsLibraryTest, TheTablesThePlotAndTheGameList) {
     expect_group(trend.matchups[3], "TvZ", {&all[0]});
     ASSERT_EQ(trend.maps.size(), 2u);
     expect_group(trend.maps[0], "Lost Temple", {&all[0], &all[3]});
+    const GroupRow row{"Luna", 3, 151.5, 98.4, 12.6};
+    const std::vector<std::string> texts = {"Luna", "3", "152", "98", "13", ""};
+    for (int column = 0; column < 6; ++column) EXPECT_EQ(group_text(row, column), texts[column]) << column;
     expect_group(trend.maps[1], "Python", {&all[1], &all[4]});
     // Short games count once the box is cleared: Python then leads.
     const PlayerTrend with_short = player_trend(all, {MatchupChoice::all, PeriodChoice::all, false}, now);
