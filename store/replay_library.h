@@ -143,7 +143,8 @@ struct LibraryStatus {
 };
 
 // One connection to the library file, for one thread at a time. Another program may update the
-// same file meanwhile: a writer waits for the other's transaction, readers never wait.
+// same file meanwhile: a writer waits for the other's transaction, readers never wait. A query
+// that the file fails (damaged while open, say) throws std::runtime_error.
 class ReplayLibrary {
 public:
     // Opens the file, making it (and its folder) when missing. A file that is not a library of
