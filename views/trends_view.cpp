@@ -39,8 +39,12 @@ void add_columns(ModelListCtrl* list, const Column (&columns)[N]) {
 
 std::uint32_t clock_now() { return static_cast<std::uint32_t>(std::time(nullptr)); }
 
+// Only the row that was selected is cleared: clearing every row of a long virtual list costs a
+// keystroke in the search more than the search itself.
 void select_row(ModelListCtrl* list, long row) {
-    list->SetItemState(-1, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
+    const long selected = list->GetNextItem(-1, wxLIST_NEXT_ALL, wxLIST_STATE_SELECTED);
+    if (selected == row) return;
+    if (selected >= 0) list->SetItemState(selected, 0, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     if (row < 0) return;
     list->SetItemState(row, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED, wxLIST_STATE_SELECTED | wxLIST_STATE_FOCUSED);
     list->EnsureVisible(row);
@@ -53,6 +57,7 @@ std::string TrendGraphControl::format_x_label(double value) const { return trend
 std::string TrendGraphControl::format_y_label(double value) const { return format_count_label(value); }
 
 TrendsView::~TrendsView() {
+    if (reader_.joinable()) reader_.join();
     for (const wxWeakRef<ModelListCtrl>& list : shown_lists_) {
         if (ModelListCtrl* shown = list.get()) shown->set_model(nullptr);
     }
@@ -184,15 +189,37 @@ TrendsFilter TrendsView::filter() const {
     return chosen;
 }
 
+void TrendsView::on_destroy(wxWindow*) {
+    if (reader_.joinable()) reader_.join();
+}
+
 void TrendsView::refill() {
-    LibraryStatus status;
-    if (library != nullptr) {
-        players.assign(library->players());
-        status = library->status();
-    } else {
-        players.assign({});
+    if (library == nullptr || hwnd == nullptr) {
+        show_library({});
+        return;
     }
-    if (status_line != nullptr) status_line->SetLabel(display_text(trends_status_text(status.games, status.players)));
+    // One read at a time; a refill asked for during one waits for it, and only the last is shown.
+    if (reader_.joinable()) reader_.join();
+    ++refills_pending_;
+    wxWindow* window = hwnd;
+    reader_ = std::thread([this, window, file = library->file()] {
+        LibraryRows rows;
+        {
+            const ReplayLibrary reader(file);
+            rows = {reader.players(), reader.status()};
+        }
+        // The window lives until its destruction has waited for this thread.
+        window->CallAfter([this, rows = std::move(rows)]() mutable {
+            if (--refills_pending_ == 0) show_library(std::move(rows));
+        });
+    });
+}
+
+void TrendsView::show_library(LibraryRows rows) {
+    players.assign(std::move(rows.players));
+    if (status_line != nullptr) {
+        status_line->SetLabel(display_text(trends_status_text(rows.status.games, rows.status.players)));
+    }
     if (player_list != nullptr) player_list->refresh_rows();
     std::string chosen = selected_player;
     if (chosen.empty() || !players.find_row(chosen)) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <span>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <wx/checkbox.h>
@@ -65,9 +66,16 @@ public:
     // Column clicks sort; an activated game opens.
     long on_notify(wxWindow* hwnd, int id, const NotifyHeader& header) override;
 
+    // Waits for a read of the library that is under way: the window is going.
+    void on_destroy(wxWindow* hwnd) override;
+
     // Reads the library again: the players, the status line, and the selected player's games
-    // (the user's when the selected player is gone).
+    // (the user's when the selected player is gone). The players and the sizes are read on a
+    // thread of their own, with a connection of its own, since over a large library that takes
+    // longer than a paint; the page shows them once they are there.
     void refill();
+    // A refill is under way.
+    bool refilling() const { return refills_pending_ > 0; }
     // Shows `name`'s games in the plot, the tables and the game list.
     void select_player(const std::string& name);
     // Applies the filters to the selected player's games.
@@ -113,6 +121,12 @@ public:
     bool games_ascending = false;
 
 private:
+    // What a refill reads off the GUI thread.
+    struct LibraryRows {
+        std::vector<PlayerRow> players;
+        LibraryStatus status;
+    };
+    void show_library(LibraryRows rows);
     TrendsFilter filter() const;
     // Selects the selected player's row in the list, without selecting the player anew.
     void show_selected_player();
@@ -124,6 +138,10 @@ private:
     TrendsRows game_rows_model_;
     // Set while the page itself selects a row, whose notification is then no choice of the user.
     bool selecting_ = false;
+    // The read of the last refill, and the refills asked for that have not been shown yet: only
+    // the last one's rows are shown.
+    std::thread reader_;
+    int refills_pending_ = 0;
     // The lists while their windows live, to be detached from the rows.
     std::vector<wxWeakRef<ModelListCtrl>> shown_lists_;
 };

@@ -1,7 +1,7 @@
 // The Trends page over a library of 40,000 games of 5,000 players, built by code: selecting the
 // player with the most games (plot and tables included) against the library's trend query alone
-// for that player, and a keystroke in "Find player" against a bare substring filter of the names.
-// Wall-clock times.
+// for that player, a keystroke in "Find player" against a bare substring filter of the names, and
+// the page's refill after a library update. Wall-clock times.
 
 #include <filesystem>
 #include <memory>
@@ -79,6 +79,10 @@ public:
         page.create(frame_);
         frame_->Show();
         frame_->SendSizeEvent();
+        wait_for_refill();
+    }
+    void wait_for_refill() {
+        while (page.refilling()) vantora::bench::pump_events(1);
         vantora::bench::pump_events(5);
     }
     ~PageInFrame() {
@@ -107,6 +111,17 @@ void BM_TrendsSelectPlayer(benchmark::State& state) {
     state.counters["games"] = static_cast<double>(shown.page.trend.games.size());
 }
 BENCHMARK(BM_TrendsSelectPlayer)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The refill after a library update until the page shows it: the players and the status line,
+// read on a thread of the page's, then the selected player's games.
+void BM_TrendsRefill(benchmark::State& state) {
+    PageInFrame shown;
+    for (auto _ : state) {
+        shown.page.refill();
+        shown.wait_for_refill();
+    }
+}
+BENCHMARK(BM_TrendsRefill)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_TrendQueryAlone(benchmark::State& state) {
     const vantora::ReplayLibrary& library = *built().library;

@@ -1,5 +1,6 @@
 // The Trends page in the main window, on a library of the shared classic replays and on an empty one.
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <set>
@@ -27,6 +28,15 @@ protected:
         ASSERT_TRUE(window_->create());
         window_->hwnd->Show();
         ASSERT_TRUE(window_->tab_host.select_page(page().hwnd));
+        ASSERT_TRUE(test::pump_until([&] { return !page().refilling(); }));
+        test::pump_events();
+    }
+
+    // Reads the library again and waits until the page shows it.
+    void refill() {
+        page().refill();
+        EXPECT_TRUE(page().refilling());
+        ASSERT_TRUE(test::pump_until([&] { return !page().refilling(); }, std::chrono::seconds(20)));
         test::pump_events();
     }
     void TearDown() override {
@@ -73,8 +83,7 @@ TEST_F(TrendsViewTest, TheSharedReplaysPlayersTheirGamesAndOpeningOne) {
     if (files.empty()) GTEST_SKIP() << "no classic replays in " << legacy;
     ReplayLibrary& library = window_->library;
     library.update({legacy.string()}, true, 4);
-    page().refill();
-    test::pump_events();
+    refill();
 
     const LibraryStatus status = library.status();
     EXPECT_EQ(page().status_line->GetLabel().utf8_string(), trends_status_text(status.games, status.players));
@@ -124,7 +133,7 @@ TEST_F(TrendsViewTest, FindPlayerAndColumnClicksKeepTheSortInTheSettings) {
     list_replay_files(legacy.string(), true, files);
     if (files.empty()) GTEST_SKIP() << "no classic replays in " << legacy;
     window_->library.update({legacy.string()}, true, 4);
-    page().refill();
+    refill();
     const std::string first = column(page().player_list, 0).front();
     const std::string part = fold_case(first.substr(0, 2));
     page().find_box->SetValue(wxString::FromUTF8(first.substr(0, 2)));
