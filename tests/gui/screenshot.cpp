@@ -121,6 +121,8 @@ int main(int argc, char** argv) {
             status = 2;
         }
         wait_for_report(window.statistics_view);
+        // The Trends page reads the library after the Refresh on a thread of its own.
+        for (int wait = 0; wait < 200 && window.trends_view.refilling(); ++wait) pump_for(50ms);
         pump_for(700ms);
 
         window.hwnd->Update();
