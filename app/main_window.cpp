@@ -48,6 +48,7 @@ void open_reporting_errors(MainWindow& window, const std::string& path) {
 MainWindow::MainWindow(std::filesystem::path catalog_file, std::filesystem::path library_file)
     : library(std::move(library_file)), browser_view(std::move(catalog_file)) {
     browser_view.library = &library;
+    trends_view.library = &library;
     window_class.class_name = "RODEVEDO_MAINWND_CLASS";
     window_class.icons = resource_icons(109);
     creation.style = wxDEFAULT_FRAME_STYLE | wxCLIP_CHILDREN;
@@ -61,6 +62,7 @@ std::vector<MainWindow::Page> MainWindow::pages() {
         {&actions_view, "Actions"},
         {&build_view, "Build"},
         {&browser_view, "Browser"},
+        {&trends_view, "Trends"},
         {&about_view, "About"},
     };
 }
@@ -95,6 +97,11 @@ bool MainWindow::create() {
     on_size(hwnd, SIZE_RESTORED, client.x, client.y);
     browser_view.open_callback = browser_open_callback;
     browser_view.open_context = this;
+    trends_view.open_callback = trends_open_callback;
+    trends_view.open_context = this;
+    // Every Refresh and Update changes the library the Trends page shows.
+    browser_view.library_changed = [](void* window) { static_cast<MainWindow*>(window)->trends_view.refill(); };
+    browser_view.library_context = this;
     accept_dropped_files();
     if (!open_start_replay()) tab_host.select_page(browser_view.hwnd);
     return true;
@@ -198,6 +205,10 @@ void browser_open_callback(int kind, void* context, const std::string& path) {
     } else if (kind == BrowserView::open_chosen_file) {
         open_reporting_errors(window, path);
     }
+}
+
+void trends_open_callback(void* context, const std::string& path) {
+    open_reporting_errors(*static_cast<MainWindow*>(context), path);
 }
 
 void run_main_window(const std::string& requested_replay) {

@@ -8,6 +8,7 @@
 
 #include "views/about_view.h"
 #include "views/browser_view.h"
+#include "views/trends_view.h"
 #include "store/catalog_location.h"
 #include "store/replay_library.h"
 #include "ui/custom_window.h"
@@ -57,6 +58,7 @@ public:
     GraphView graph_view;
     AboutView about_view;
     BrowserView browser_view;
+    TrendsView trends_view;
     StatisticsView statistics_view;
     ActionsView actions_view;
     BuildView build_view;
@@ -86,6 +88,9 @@ private:
 // the MainWindow. A replay that cannot be opened is reported in a box and the window keeps showing
 // what it showed.
 void browser_open_callback(int kind, void* context, const std::string& path);
+
+// An open request of the Trends page: opens `path` as the Browser does. `context` is the MainWindow.
+void trends_open_callback(void* context, const std::string& path);
 
 // Builds the main window, opening `requested_replay` (when not empty) instead of the remembered
 // replay, shows it and runs the event loop until the window is closed. The window object is gone

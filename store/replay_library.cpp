@@ -98,7 +98,10 @@ constexpr const char* game_conditions = R"sql(
 std::string trend_sql()
 {
     return "SELECT g.creation_time, " + first_path_column +
-           ", g.map, p.matchup, g.length, p.apm, p.eapm, p.redundancy"
+           ", g.map, p.matchup, g.length, p.apm, p.eapm, p.redundancy,"
+           " (SELECT group_concat(o.name, ', ') FROM player o WHERE o.game_id = g.id AND o.slot <> p.slot"
+           "     AND (o.team <> p.team OR NOT EXISTS (SELECT 1 FROM player t WHERE t.game_id = g.id"
+           "         AND t.team <> p.team)))"
            " FROM player p JOIN game g ON g.id = p.game_id"
            " WHERE p.name = ?1 AND (?2 IS NULL OR p.race = ?2) AND (?3 IS NULL OR p.matchup = ?3)" +
            game_conditions + " ORDER BY g.creation_time, g.id, p.slot";
@@ -576,7 +579,7 @@ std::vector<TrendRow> ReplayLibrary::trend(const std::string& player, const Libr
     bind_filter(s, filter, player);
     while (s.step())
         rows.push_back({u32(s, 0), s.text(1), s.text(2), s.text(3), frames_to_seconds(u32(s, 4)), u32(s, 5), u32(s, 6),
-                        u32(s, 7)});
+                        u32(s, 7), s.text(8)});
     s.reset();
     return rows;
 }

@@ -106,6 +106,9 @@ struct TrendRow {
     std::uint32_t apm = 0;
     std::uint32_t eapm = 0;
     std::uint32_t redundancy = 0;
+    // The names of the other sides' players in slot order, joined by ", "; in a game without
+    // teams, every other player.
+    std::string opponents;
 };
 
 // A player's games of one matchup or one map, with the means over them.

@@ -74,6 +74,8 @@ void Settings::load()
         folder = game_replay_folder();
     show_apm = key.read_bool("show_apm", true);
     show_eapm = key.read_bool("show_eapm", true);
+    trends_sort_column = key.read_dword("trends_sort_column", 1);
+    trends_sort_ascending = key.read_bool("trends_sort_ascending", false);
     for (unsigned i = 0; i < recent_folders.size(); ++i)
         recent_folders[i] = key.read_text(recent_folder_name(i), "");
     key.close();
@@ -91,6 +93,8 @@ void Settings::save() const
     write_setting_text(key, "folder", folder);
     key.write_bool("show_apm", show_apm);
     key.write_bool("show_eapm", show_eapm);
+    key.write_dword("trends_sort_column", trends_sort_column);
+    key.write_bool("trends_sort_ascending", trends_sort_ascending);
     for (unsigned i = 0; i < recent_folders.size(); ++i)
         write_setting_text(key, recent_folder_name(i), recent_folders[i]);
     // The one rewrite of the store file.

@@ -17,6 +17,9 @@ struct Settings {
     bool scan_subfolders = true;
     bool show_apm = true;
     bool show_eapm = true;
+    // The Trends page's player list: the column it is sorted by (Games) and the direction.
+    std::uint32_t trends_sort_column = 1;
+    bool trends_sort_ascending = false;
     std::string folder;
     std::array<std::string, 10> recent_folders;
     std::string recent_file;

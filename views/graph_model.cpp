@@ -119,6 +119,106 @@ std::string format_time_label(double value) {
 
 std::string format_count_label(double value) { return std::to_string(whole(value)); }
 
+PlotGeometry fit_labels(const PlotGeometry& base, const LabelExtents& labels) {
+    PlotGeometry fitted = base;
+    const int half_x = (labels.widest_x + 1) / 2;
+    // A y label ends 5 pixels left of the frame; an x label sits centred on the first and the
+    // last vertical line, which lie on the frame's sides.
+    fitted.left_margin = std::max({base.left_margin, labels.widest_y + 5, half_x});
+    fitted.right_margin = std::max(base.right_margin, half_x);
+    // The top y label is centred on the frame's top 2 pixels above the margin; the x labels start
+    // 5 pixels below the plot's bottom, which lies a pixel above the margin.
+    fitted.top_margin = std::max(base.top_margin, labels.height - labels.height / 2 + 2);
+    fitted.bottom_margin = std::max(base.bottom_margin, labels.height + 4);
+    return fitted;
+}
+
+LegendLayout layout_legend(const PlotLayout& layout, std::span<const LegendEntry> entries,
+                           std::span<const TextSize> sizes) {
+    LegendLayout legend;
+    if (!layout.drawn || entries.empty()) return legend;
+    const PlotRect& plot = layout.rect;
+    // Inside the frame.
+    const int left = plot.left + 1;
+    const int top = plot.top + 1;
+    const int right_limit = plot.right - 1;
+    const int bottom_limit = plot.bottom - 1;
+    int row_height = 0;
+    for (std::size_t i = 0; i < entries.size() && i < sizes.size(); ++i) row_height = std::max(row_height, sizes[i].height);
+    row_height = std::max(row_height, 3);
+
+    int x = left + legend_padding;
+    int row_top = top + legend_padding;
+    int widest = x;
+    int last_row_top = row_top;
+    for (std::size_t i = 0; i < entries.size() && i < sizes.size(); ++i) {
+        const int sample = entries[i].sample ? legend_sample_length + legend_sample_gap : 0;
+        const int width = sample + sizes[i].width;
+        const bool row_started = x > left + legend_padding;
+        if (row_started && x + width + legend_padding - 1 > right_limit) {
+            x = left + legend_padding;
+            row_top += row_height;
+        }
+        if (x + width + legend_padding - 1 > right_limit || row_top + row_height + legend_padding - 1 > bottom_limit) break;
+        const int middle = row_top + row_height / 2;
+        LegendItem item;
+        item.sample_from = {x, middle};
+        item.sample_to = entries[i].sample ? Pixel{x + legend_sample_length - 1, middle} : item.sample_from;
+        item.text = {x + sample, row_top + (row_height - sizes[i].height) / 2};
+        legend.items.push_back(item);
+        last_row_top = row_top;
+        widest = std::max(widest, x + width);
+        x += width + legend_entry_gap;
+    }
+    if (legend.items.empty()) return legend;
+    legend.shown = true;
+    legend.left = left;
+    legend.top = top;
+    legend.right = widest + legend_padding - 1;
+    legend.bottom = last_row_top + row_height + legend_padding - 1;
+    return legend;
+}
+
+double value_at_pixel_x(const PlotTransform& transform, double pixel) {
+    return transform.x_origin + (pixel - transform.x_offset) / transform.x_scale;
+}
+
+bool inside_plot(const PlotRect& rect, Pixel at) {
+    return at.x >= rect.left && at.x <= rect.right && at.y >= rect.top && at.y <= rect.bottom;
+}
+
+std::optional<std::size_t> nearest_in_x(std::span<const PlotPoint> points, double x) {
+    if (points.empty()) return std::nullopt;
+    const auto after = std::lower_bound(points.begin(), points.end(), x,
+                                        [](const PlotPoint& p, double value) { return p.x < value; });
+    if (after == points.begin()) return 0;
+    if (after == points.end()) return points.size() - 1;
+    const auto before = after - 1;
+    const std::size_t index = static_cast<std::size_t>(after - points.begin());
+    return x - before->x <= after->x - x ? index - 1 : index;
+}
+
+std::optional<PointHit> hit_point(std::span<const PlotSeries> series, const PlotLayout& layout, Pixel mouse,
+                                  int radius) {
+    if (!layout.drawn || !inside_plot(layout.rect, mouse)) return std::nullopt;
+    std::optional<PointHit> best;
+    double best_distance = static_cast<double>(radius) * radius;
+    for (std::size_t s = 0; s < series.size(); ++s) {
+        if (!series[s].visible || !series[s].pickable) continue;
+        const std::vector<PlotPoint>& points = series[s].points;
+        for (std::size_t i = 0; i < points.size(); ++i) {
+            const double dx = layout.transform.pixel_x(points[i].x) - mouse.x;
+            const double dy = layout.transform.pixel_y(points[i].y) - mouse.y;
+            const double distance = dx * dx + dy * dy;
+            if (distance <= best_distance) {
+                best_distance = distance;
+                best = PointHit{s, i};
+            }
+        }
+    }
+    return best;
+}
+
 std::size_t thinning_step(std::size_t action_count) { return action_count / 1024 + 1; }
 
 PlayerCurves player_curves(std::span<const Action* const> actions) {
@@ -168,6 +268,44 @@ CurveSelection select_curves(const GameSummary& summary, std::span<const int> pl
     selection.range.y_min = 0;
     selection.range.y_max = peak == 0 ? 100 : peak;
     return selection;
+}
+
+}  // namespace vantora
+
+namespace vantora {
+
+std::vector<LegendEntry> graph_legend(std::span<const std::string> names, const std::array<std::uint32_t, 8>& colours,
+                                      const std::vector<bool>& visible, bool show_apm, bool show_eapm) {
+    std::vector<LegendEntry> legend;
+    for (std::size_t j = 0; j < names.size() && j < colours.size(); ++j) {
+        const bool shown = (2 * j < visible.size() && visible[2 * j]) || (2 * j + 1 < visible.size() && visible[2 * j + 1]);
+        if (shown) legend.push_back({names[j], colours[j]});
+    }
+    if (legend.empty()) return legend;
+    constexpr std::uint32_t light_grey = 0xC0C0C0;
+    if (show_apm) legend.push_back({"APM", light_grey, true, SeriesKind::line, PS_SOLID, 1});
+    if (show_eapm) legend.push_back({"EAPM", light_grey, true, SeriesKind::line, PS_SOLID, 2});
+    return legend;
+}
+
+std::string graph_hover_text(const PlotLayout& layout, Pixel mouse, std::span<const std::string> names,
+                             std::span<const PlotSeries> series) {
+    if (!layout.drawn || !inside_plot(layout.rect, mouse)) return {};
+    const double seconds = value_at_pixel_x(layout.transform, mouse.x);
+    std::string text = format_time_label(seconds);
+    bool any = false;
+    const auto rate_at = [&](const PlotSeries& curve) {
+        const std::optional<std::size_t> at = nearest_in_x(curve.points, seconds);
+        return at ? format_count_label(curve.points[*at].y) : std::string("0");
+    };
+    for (std::size_t j = 0; j < names.size() && 2 * j + 1 < series.size(); ++j) {
+        const PlotSeries& apm = series[2 * j];
+        const PlotSeries& eapm = series[2 * j + 1];
+        if (!apm.visible && !eapm.visible) continue;
+        text += "\n" + names[j] + ": APM " + rate_at(apm) + ", EAPM " + rate_at(eapm);
+        any = true;
+    }
+    return any ? text : std::string();
 }
 
 }  // namespace vantora

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <vector>
@@ -39,13 +40,20 @@ struct PlotRange {
     bool operator==(const PlotRange&) const = default;
 };
 
-// One polyline of the plot.
+// How a series is drawn: a polyline through its points in the series' pen, or a square dot of
+// pen_width + 2 pixels at each point.
+enum class SeriesKind { line, dots };
+
+// One series of the plot.
 struct PlotSeries {
     std::uint32_t colour = 0;  // 0x00BBGGRR
     std::int32_t pen_style = PS_SOLID;
     std::int32_t pen_width = 1;
     bool visible = false;
     std::vector<PlotPoint> points;
+    SeriesKind kind = SeriesKind::line;
+    // Its points can be picked with the mouse (hit_point).
+    bool pickable = false;
 };
 
 // The plot area in pixels, the edges inclusive, with the range it shows.
@@ -79,6 +87,7 @@ struct PlotGeometry {
     int bottom_margin = 25;
     int x_label_spacing = 60;
     int y_label_spacing = 25;
+    bool operator==(const PlotGeometry&) const = default;
 };
 
 // One render's layout of a client area of width x height.
@@ -127,6 +136,80 @@ std::string format_decimal_label(double value);
 std::string format_time_label(double value);
 std::string format_count_label(double value);
 
+// Margins wide enough for the labels: the y labels beside the frame, the first and last x labels
+// centred on the frame's sides, the top y label and the x labels within the height. Each margin
+// is the larger of the base one and what the labels need.
+struct LabelExtents {
+    int widest_x = 0;
+    int widest_y = 0;
+    int height = 0;
+};
+PlotGeometry fit_labels(const PlotGeometry& base, const LabelExtents& labels);
+
+// The legend: a black box in the plot's top left corner with one entry after the other, wrapped
+// into rows at the plot's width; an entry is its text in its colour, after a short sample of a
+// series' look when it has one.
+struct LegendEntry {
+    std::string text;
+    std::uint32_t colour = 0xFFFFFF;
+    bool sample = false;
+    SeriesKind kind = SeriesKind::line;
+    std::int32_t pen_style = PS_SOLID;
+    std::int32_t pen_width = 1;
+    bool operator==(const LegendEntry&) const = default;
+};
+
+struct TextSize {
+    int width = 0;
+    int height = 0;
+};
+
+struct LegendItem {
+    // The sample runs from one end to the other; both equal without a sample.
+    Pixel sample_from;
+    Pixel sample_to;
+    Pixel text;  // the text's top left corner
+};
+
+// The box's edges are inclusive; `items` holds the entries that fit, in order, positioned in the
+// control's pixels. Nothing is shown without entries or room.
+struct LegendLayout {
+    bool shown = false;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    std::vector<LegendItem> items;
+};
+
+inline constexpr int legend_padding = 4;
+inline constexpr int legend_sample_length = 20;
+inline constexpr int legend_sample_gap = 4;
+inline constexpr int legend_entry_gap = 12;
+
+// `sizes` holds each entry's text size, in entry order.
+LegendLayout layout_legend(const PlotLayout& layout, std::span<const LegendEntry> entries,
+                           std::span<const TextSize> sizes);
+
+// The value at pixel x, the inverse of the transform.
+double value_at_pixel_x(const PlotTransform& transform, double pixel);
+
+// Inside the plot area, its frame included.
+bool inside_plot(const PlotRect& rect, Pixel at);
+
+// The index of the point nearest to x among points in ascending x; none when there are none.
+std::optional<std::size_t> nearest_in_x(std::span<const PlotPoint> points, double x);
+
+// The point of a visible, pickable series nearest to `mouse`, no farther than `radius` pixels
+// (the later series on a tie, as it is drawn on top); none outside the plot area.
+struct PointHit {
+    std::size_t series = 0;
+    std::size_t point = 0;
+    bool operator==(const PointHit&) const = default;
+};
+std::optional<PointHit> hit_point(std::span<const PlotSeries> series, const PlotLayout& layout, Pixel mouse,
+                                  int radius);
+
 // The Graph page's curves.
 
 // Every k-th action goes into a curve, so that none has more than 1024 points.
@@ -154,5 +237,16 @@ struct CurveSelection {
 // the highest peak rate of the shown curves (100 when none), the x range at the last action.
 CurveSelection select_curves(const GameSummary& summary, std::span<const int> players,
                              const std::vector<bool>& ticked, bool show_apm, bool show_eapm);
+
+// The Graph page's legend: the name of each player with a curve shown, in the player's colour,
+// then "APM" with a thin and "EAPM" with a thick line sample, each when its kind is shown.
+std::vector<LegendEntry> graph_legend(std::span<const std::string> names, const std::array<std::uint32_t, 8>& colours,
+                                      const std::vector<bool>& visible, bool show_apm, bool show_eapm);
+
+// What the mouse at `mouse` shows over the Graph page's plot: the game time there, then for each
+// player with a curve shown a line "name: APM a, EAPM e" with the rates of the curve points
+// nearest in time. Empty outside the plot area or when no curve is shown.
+std::string graph_hover_text(const PlotLayout& layout, Pixel mouse, std::span<const std::string> names,
+                             std::span<const PlotSeries> series);
 
 }  // namespace vantora

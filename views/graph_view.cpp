@@ -20,6 +20,7 @@ bool GraphView::on_init_dialog(wxWindow* hwnd) {
     if (show_apm_box != nullptr) show_apm_box->SetValue(settings.show_apm);
     if (show_eapm_box != nullptr) show_eapm_box->SetValue(settings.show_eapm);
     players_dialog.create(hwnd);
+    plot.hover_text = [this](Pixel at) { return graph_hover_text(plot.layout, at, player_names, plot.series); };
     if (placeholder != nullptr && plot.create(placeholder)) {
         plot.hwnd->SetSize(wxRect(placeholder->GetClientSize()));
         plot.hwnd->Show();
@@ -61,6 +62,8 @@ void GraphView::on_players_notification(int code, void* data) {
 
 void GraphView::update(const Replay& replay) {
     active_players = replay.players();
+    player_names.clear();
+    for (const int slot : active_players) player_names.push_back(replay.player_name(slot));
     summary = replay.summarize();
     players_dialog.update(replay);
     build_series(replay);
@@ -79,6 +82,8 @@ void GraphView::refresh() {
     for (std::size_t i = 0; i < selection.visible.size() && i < plot.series.size(); ++i) {
         plot.series[i].visible = selection.visible[i];
     }
+    plot.legend = graph_legend(player_names, settings.player_colours, selection.visible, settings.show_apm,
+                               settings.show_eapm);
     // The repaint of the new range shows the new visibility too.
     plot.set_range(selection.range, true);
 }

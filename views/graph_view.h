@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <vector>
 
 #include <wx/button.h>
@@ -17,7 +18,8 @@ class Replay;
 // The Graph page (template 103): every player's APM and EAPM curves over game time in the plot
 // inside placeholder 1006. "Show APM" and "Show EAPM" choose the kinds of curve (remembered in the
 // settings), the Players dialog which players are shown. A player's colour is that of its
-// position among the active players, for both curves and for its name in the dialog.
+// position among the active players, for both curves and for its name in the dialog and the
+// plot's legend; the mouse over the plot shows the time and the shown players' rates there.
 class GraphView : public DarkDialogView {
 public:
     GraphView();
@@ -42,8 +44,9 @@ public:
     wxCheckBox* show_eapm_box = nullptr;
     TimeGraphControl plot;
     PlayersDialog players_dialog;
-    // The slots of the last update's players, in order.
+    // The slots of the last update's players, in order, and their names as shown.
     std::vector<int> active_players;
+    std::vector<std::string> player_names;
     GameSummary summary;
 
 private:

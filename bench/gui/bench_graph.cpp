@@ -1,16 +1,22 @@
 // One paint of the Graph page's plot at 1280 x 720 with 8 players' APM and EAPM curves of 1024
-// points each, against a bare fill and copy of a bitmap of the same size to the same window.
+// points each, against a bare fill and copy of a bitmap of the same size to the same window, and
+// against the same curves stroked by the toolkit over the same background, as the plot drew them
+// before it drew into the bitmap's pixels.
 
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <benchmark/benchmark.h>
 #include <wx/bitmap.h>
 #include <wx/dcclient.h>
 #include <wx/dcmemory.h>
+#include <wx/graphics.h>
+#include <wx/pen.h>
 
 #include "bench/gui/gui_bench.h"
+#include "ui/model_list.h"
 #include "views/time_graph_control.h"
 
 namespace vantora {
@@ -81,6 +87,41 @@ void BM_GraphPaint(benchmark::State& state) {
     state.SetLabel("8 players x 2 curves x 1024 points, 1280 x 720");
 }
 BENCHMARK(BM_GraphPaint)->Unit(benchmark::kMillisecond);
+
+void BM_GraphPaintStrokedByToolkit(benchmark::State& state) {
+    PlotWindow window;
+    fill_curves(window.plot);
+    std::vector<PlotSeries> curves = std::move(window.plot.series);
+    window.plot.series.clear();
+    std::vector<wxPoint> pixels;
+    for (auto _ : state) {
+        wxClientDC dc(window.plot.hwnd);
+        wxBitmap bitmap(width, height, dc);
+        {
+            wxMemoryDC memory(bitmap);
+            window.plot.render(memory, wxSize(width, height));
+            if (wxGraphicsContext* context = memory.GetGraphicsContext()) context->SetAntialiasMode(wxANTIALIAS_NONE);
+            const PlotRect& r = window.plot.plot_rect;
+            memory.SetClippingRegion(r.left, r.top, r.right + 1 - r.left, r.bottom + 1 - r.top);
+            for (const PlotSeries& one : curves) {
+                pixels.clear();
+                for (const PlotPoint& p : one.points) {
+                    pixels.emplace_back(to_pixel(window.plot.transform.pixel_x(p.x)), to_pixel(window.plot.transform.pixel_y(p.y)));
+                }
+                wxPen pen(colour_from_ref(one.colour), one.pen_width);
+                pen.SetCap(wxCAP_BUTT);
+                pen.SetJoin(wxJOIN_BEVEL);
+                memory.SetPen(pen);
+                memory.DrawLines(static_cast<int>(pixels.size()), pixels.data());
+            }
+            memory.DestroyClippingRegion();
+            dc.Blit(0, 0, width, height, &memory, 0, 0);
+        }
+        finish_drawing(window.plot.hwnd);
+    }
+    state.SetLabel("8 players x 2 curves x 1024 points, 1280 x 720");
+}
+BENCHMARK(BM_GraphPaintStrokedByToolkit)->Unit(benchmark::kMillisecond);
 
 // The least any double-buffered paint of the window costs: a bitmap filled black and copied.
 void BM_BareFillAndCopy(benchmark::State& state) {

@@ -12,6 +12,7 @@
 #include "tests/gui/gui_test_support.h"
 #include "views/graph_control.h"
 #include "views/graph_model.h"
+#include "views/time_graph_control.h"
 
 namespace vantora {
 namespace {
@@ -70,9 +71,10 @@ protected:
         return bitmap.ConvertToImage();
     }
 
+    // The layout of the margins the last paint chose, widened where a label needs more room.
     static PlotLayout layout_of(const GraphControl& plot) {
         const wxSize size = plot.hwnd->GetClientSize();
-        return layout_plot(size.x, size.y, PlotGeometry{}, plot.range);
+        return layout_plot(size.x, size.y, plot.geometry, plot.range);
     }
 
     static PlotSeries series(std::uint32_t colour, int width, std::vector<PlotPoint> points, bool visible = true) {
@@ -227,6 +229,129 @@ TEST_F(GraphControlTest, TheScreenShowsWhatAPaintDrawsAfterEachChange) {
         test::pump_events();
         EXPECT_EQ(same_as_painted(), 0) << size.x << "x" << size.y;
     }
+}
+
+TEST_F(GraphControlTest, TheLastTimeLabelStaysInsideTheControl) {
+    // A game of half an hour: "00:30:00" under the right side of the frame.
+    for (const int width : {400, 641, 1280}) {
+        SCOPED_TRACE(width);
+        TimeGraphControl plot;
+        ASSERT_TRUE(plot.create(frame_));
+        plot.hwnd->SetClientSize(width, 240);
+        plot.set_range({0, 1800, 0, 300}, false);
+        const wxImage image = painted(plot);
+        const std::vector<GridLine> columns = vertical_grid_lines(plot.layout);
+        ASSERT_GE(columns.size(), 2u);
+        wxMemoryDC measure;
+        measure.SetFont(plot.label_font);
+        const int label = measure.GetTextExtent("00:30:00").x;
+        EXPECT_GE(plot.geometry.right_margin, (label + 1) / 2);
+        EXPECT_LE(x_label_position(plot.layout, columns.back(), label).x + label, width);
+        // The label's ink reaches to the right of the frame, and the last column stays black.
+        const PlotRect& r = plot.layout.rect;
+        EXPECT_GT(count_in(image, wxRect(r.right + 1, r.bottom + 5, width - r.right - 1, 240 - r.bottom - 5), whitish), 0);
+        EXPECT_EQ(count_in(image, wxRect(width - 1, 0, 1, 240), whitish), 0);
+        plot.hwnd->Destroy();
+    }
+}
+
+TEST_F(GraphControlTest, TheLegendCoversOnlyItsBoxInThePlotsTopLeftCorner) {
+    auto plot = make_plot(wxSize(400, 300));
+    plot->series.push_back(series(0x0000FF, 2, {{0, 95}, {100, 5}}));
+    plot->series.push_back(series(0x00FF00, 1, {{0, 90}, {100, 90}}));
+    const wxImage without = painted(*plot);
+    plot->legend = {{"Ann", 0x0000FF}, {"APM", 0xC0C0C0, true, SeriesKind::line, PS_SOLID, 1},
+                    {"EAPM", 0xC0C0C0, true, SeriesKind::line, PS_SOLID, 2}};
+    const wxImage with = painted(*plot);
+    const LegendLayout& legend = plot->legend_layout;
+    ASSERT_TRUE(legend.shown);
+    const PlotRect& r = plot->plot_rect;
+    EXPECT_EQ(legend.left, r.left + 1);
+    EXPECT_EQ(legend.top, r.top + 1);
+    const wxRect box(wxPoint(legend.left, legend.top), wxPoint(legend.right, legend.bottom));
+    int changed_outside = 0;
+    for (int y = 0; y < with.GetHeight(); ++y) {
+        for (int x = 0; x < with.GetWidth(); ++x) {
+            if (!box.Contains(x, y) && pixel(with, x, y) != pixel(without, x, y)) ++changed_outside;
+        }
+    }
+    EXPECT_EQ(changed_outside, 0);
+    // A grey frame around black, the name in its colour, the samples one and two pixels high.
+    EXPECT_EQ(pixel(with, legend.left, (legend.top + legend.bottom) / 2), grey);
+    EXPECT_EQ(pixel(with, legend.right, legend.top), grey);
+    const auto is_red = [](Rgb c) { return c.r > 150 && c.g < 100 && c.b < 100; };
+    const LegendItem& name = legend.items[0];
+    EXPECT_GT(count_in(with, wxRect(name.text.x, name.text.y, 30, 15), is_red), 0);
+    const auto sample_height = [&](const LegendItem& item) {
+        return count_in(with, wxRect(item.sample_from.x + 5, item.sample_from.y - 4, 1, 9),
+                        [](Rgb c) { return c == Rgb{192, 192, 192}; });
+    };
+    EXPECT_EQ(sample_height(legend.items[1]), 1);
+    EXPECT_EQ(sample_height(legend.items[2]), 2);
+    // The curves pass under the box and show again beyond it.
+    EXPECT_EQ(count_in(with, box, [](Rgb c) { return c == green; }), 0);
+    EXPECT_GT(count_in(with, wxRect(legend.right + 1, r.top, r.right - legend.right, r.bottom - r.top), [](Rgb c) { return c == green; }), 0);
+
+    // Without the room for it, the legend is left out.
+    plot->hwnd->SetClientSize(200, 45);
+    const wxImage low = painted(*plot);
+    EXPECT_FALSE(plot->legend_layout.shown);
+    plot->legend.clear();
+    const wxImage low_without = painted(*plot);
+    int differing = 0;
+    for (int y = 0; y < 45; ++y) {
+        for (int x = 0; x < 200; ++x) differing += pixel(low, x, y) == pixel(low_without, x, y) ? 0 : 1;
+    }
+    EXPECT_EQ(differing, 0);
+}
+
+TEST_F(GraphControlTest, TheMouseShowsItsTooltipAndADoubleClickReachesTheOwner) {
+    auto plot = make_plot(wxSize(300, 200));
+    std::vector<Pixel> asked;
+    plot->hover_text = [&](Pixel at) {
+        asked.push_back(at);
+        return at.x > 100 ? "right of 100" : "";
+    };
+    std::vector<Pixel> double_clicks;
+    plot->double_clicked = [&](Pixel at) { double_clicks.push_back(at); };
+    const auto move_to = [&](int x, int y) {
+        wxMouseEvent motion(wxEVT_MOTION);
+        motion.SetPosition(wxPoint(x, y));
+        motion.SetEventObject(plot->hwnd);
+        plot->hwnd->GetEventHandler()->ProcessEvent(motion);
+    };
+    move_to(150, 40);
+    ASSERT_NE(plot->hwnd->GetToolTip(), nullptr);
+    EXPECT_EQ(plot->hwnd->GetToolTipText(), "right of 100");
+    move_to(50, 40);
+    EXPECT_EQ(plot->hwnd->GetToolTip(), nullptr);
+    EXPECT_EQ(asked, (std::vector<Pixel>{{150, 40}, {50, 40}}));
+
+    wxMouseEvent click(wxEVT_LEFT_DCLICK);
+    click.SetPosition(wxPoint(120, 60));
+    click.SetEventObject(plot->hwnd);
+    plot->hwnd->GetEventHandler()->ProcessEvent(click);
+    EXPECT_EQ(double_clicks, (std::vector<Pixel>{{120, 60}}));
+}
+
+// A plot whose x labels its owner chooses, as the Trends page's dates.
+class NamedColumns : public GraphControl {
+public:
+    std::string format_x_label(double) const override { return text; }
+    std::string text = "i";
+};
+
+TEST_F(GraphControlTest, NewLabelTextsOfTheSameRangeShowAtTheNextPaint) {
+    NamedColumns plot;
+    ASSERT_TRUE(plot.create(frame_));
+    plot.hwnd->SetClientSize(300, 200);
+    const wxImage narrow = painted(plot);
+    const PlotRect r = plot.plot_rect;
+    const wxRect below(0, r.bottom + 5, 300, 200 - r.bottom - 5);
+    plot.text = "WWWWWW";
+    const wxImage wide = painted(plot);
+    EXPECT_GT(count_in(wide, below, whitish), 3 * count_in(narrow, below, whitish));
+    plot.hwnd->Destroy();
 }
 
 }  // namespace

@@ -235,8 +235,22 @@ TEST_F(GraphViewTest, ARealReplayGivesEveryPlayerTwoCurvesInItsColour) {
     EXPECT_EQ(page->plot.range, (PlotRange{0, static_cast<double>(frames_to_seconds(summary.last_action_time)), 0,
                                            static_cast<double>(peak)}));
 
+    // The legend names both players, then the two kinds of curve; the mouse over the plot tells the
+    // time and both players' rates there.
+    std::vector<std::string> legend;
+    for (const LegendEntry& entry : page->plot.legend) legend.push_back(entry.text);
+    const std::vector<int> players = replay->players();
+    EXPECT_EQ(legend, (std::vector<std::string>{replay->player_name(players[0]), replay->player_name(players[1]),
+                                                "APM", "EAPM"}));
+
     // Both players' curves are drawn, red and green.
     const wxImage picture = plot_picture(*page);
+    ASSERT_TRUE(page->plot.hover_text);
+    const PlotRect& inside = page->plot.plot_rect;
+    const std::string hover = page->plot.hover_text(Pixel{(inside.left + inside.right) / 2, (inside.top + inside.bottom) / 2});
+    EXPECT_NE(hover.find(replay->player_name(players[0]) + ": APM "), std::string::npos) << hover;
+    EXPECT_NE(hover.find(replay->player_name(players[1]) + ": APM "), std::string::npos) << hover;
+    EXPECT_EQ(page->plot.hover_text(Pixel{0, 0}), "");
     EXPECT_GT(pixels_of(picture, plot_area(*page), settings.player_colours[0]), 200);
     EXPECT_GT(pixels_of(picture, plot_area(*page), settings.player_colours[1]), 200);
 

@@ -39,6 +39,8 @@ void expect_every_setting(const std::string& store, bool show_apm) {
         "\"folder\"=\"\"",
         std::string("\"show_apm\"=\"") + (show_apm ? "true" : "false") + "\"",
         "\"show_eapm\"=\"true\"",
+        "\"trends_sort_column\"=dword:00000001",
+        "\"trends_sort_ascending\"=\"false\"",
     };
     for (const std::string& line : lines) EXPECT_NE(store.find(line), std::string::npos) << line << "\n" << store;
     for (int i = 0; i < 10; ++i) {
@@ -151,7 +153,7 @@ TEST(Program, StartsWithItsPagesOnTheBrowserPageAndSavesEverySettingAtTheEnd) {
             for (std::size_t i = 0; i < notebook->GetPageCount(); ++i) {
                 labels.push_back(notebook->GetPageText(i).utf8_string());
             }
-            EXPECT_EQ(labels, (std::vector<std::string>{"Graph", "Statistics", "Actions", "Build", "Browser", "About"}));
+            EXPECT_EQ(labels, (std::vector<std::string>{"Graph", "Statistics", "Actions", "Build", "Browser", "Trends", "About"}));
             EXPECT_EQ(notebook->GetPageText(notebook->GetSelection()), "Browser");
             // Nothing is written while the program runs.
             EXPECT_FALSE(std::filesystem::exists(home.settings_store()));

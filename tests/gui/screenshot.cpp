@@ -1,8 +1,8 @@
 // vantora_screenshot [--folder DIR] [--replay FILE] [--page NAME] OUTPUT.png
 // Builds the program's main window as the program does (settings from the environment's store,
 // the catalogue in $HOME), refreshes the Browser's catalogue from DIR, opens FILE as if named on
-// the command line, selects the page NAME (Graph, Statistics, Actions, Build, Browser, About),
-// waits until the window has settled and the report has loaded, and writes a picture of the
+// the command line, selects the page NAME (Graph, Statistics, Actions, Build, Browser, Trends,
+// About), waits until the window has settled and the report has loaded, and writes a picture of the
 // window.
 // scripts/screenshot runs it under Xvfb with a temporary home.
 
@@ -122,6 +122,8 @@ int main(int argc, char** argv) {
             status = 2;
         }
         wait_for_report(window.statistics_view);
+        // The Trends page reads the library after the Refresh on a thread of its own.
+        for (int wait = 0; wait < 200 && window.trends_view.refilling(); ++wait) pump_for(50ms);
         pump_for(700ms);
 
         window.hwnd->Update();

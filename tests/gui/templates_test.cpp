@@ -17,6 +17,7 @@
 #include <wx/panel.h>
 #include <wx/statbmp.h>
 #include <wx/stattext.h>
+#include <wx/textctrl.h>
 
 #include "ui/model_list.h"
 #include "ui/placeholder_windows.h"
@@ -26,7 +27,7 @@
 namespace vantora {
 namespace {
 
-enum class Kind { static_text, picture, button, check_box, drop_down, model_list, gauge, placeholder, list_host };
+enum class Kind { static_text, picture, button, check_box, drop_down, model_list, gauge, placeholder, list_host, text_box };
 
 struct Control {
     int id;              // wxID_STATIC for a control without an id of its own
@@ -92,6 +93,19 @@ std::vector<Template> templates() {
           {1044, Kind::model_list, nullptr, 10, 50, 180, 150},
           {1045, Kind::model_list, nullptr, 200, 50, 126, 70},
           {1046, Kind::model_list, nullptr, 200, 130, 126, 70}}},
+        {114, false, nullptr, 436, 221,
+         {{1201, Kind::text_box, nullptr, 10, 8, 90, 13},
+          {1211, Kind::static_text, "Matchup", 106, 11, 30, 10},
+          {1202, Kind::drop_down, nullptr, 138, 8, 60, 80},
+          {1212, Kind::static_text, "Period", 204, 11, 25, 10},
+          {1203, Kind::drop_down, nullptr, 231, 8, 65, 80},
+          {1204, Kind::check_box, "Only games of at least 5 minutes", 302, 10, 130, 10},
+          {1205, Kind::model_list, nullptr, 10, 26, 150, 110},
+          {1206, Kind::placeholder, "Trend", 165, 26, 261, 70},
+          {1207, Kind::model_list, nullptr, 165, 100, 130, 36},
+          {1208, Kind::model_list, nullptr, 300, 100, 126, 36},
+          {1209, Kind::model_list, nullptr, 10, 140, 416, 65},
+          {1210, Kind::static_text, "", 10, 208, 416, 10}}},
     };
 }
 
@@ -108,6 +122,7 @@ bool is_kind(wxWindow* window, Kind kind) {
         case Kind::placeholder:
             return dynamic_cast<PlaceholderWindow*>(window) != nullptr && dynamic_cast<ColoredListHost*>(window) == nullptr;
         case Kind::list_host: return dynamic_cast<ColoredListHost*>(window) != nullptr;
+        case Kind::text_box: return dynamic_cast<wxTextCtrl*>(window) != nullptr;
     }
     return false;
 }

@@ -160,6 +160,27 @@ TEST_F(LibraryTest, UpdateCountsNewChangedVanishedAndDuplicatedFiles)
         Replay::E);
 }
 
+TEST_F(LibraryTest, ATrendNamesEachGamesOpponents)
+{
+    write_games();
+    ReplayLibrary library(db_file);
+    update(library);
+    // The other team's players in slot order; without teams, every other player.
+    const std::vector<std::pair<std::string, std::vector<std::string>>> cases = {
+        {"Alice", {"Bob", "Carol", "Bob, Dave"}},
+        {"Bob", {"Alice", "Alice, Carol", "Carol, Obs"}},
+        {"Carol", {"Alice", "Bob, Dave", "Bob, Obs"}},
+        {"Dave", {"Alice, Carol"}},
+    };
+    for (const auto& [name, opponents] : cases) {
+        SCOPED_TRACE(name);
+        std::vector<std::string> found;
+        for (const TrendRow& row : library.trend(name))
+            found.push_back(row.opponents);
+        EXPECT_EQ(found, opponents);
+    }
+}
+
 TEST_F(LibraryTest, QueriesGiveTheReportsFigures)
 {
     write_games();

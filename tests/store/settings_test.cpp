@@ -47,6 +47,8 @@ protected:
         s.player_colours.fill(1);
         s.sort_mode = 99;
         s.sort_ascending = s.show_races = s.scan_subfolders = s.show_apm = s.show_eapm = false;
+        s.trends_sort_column = 99;
+        s.trends_sort_ascending = true;
         s.folder = "stale";
         s.recent_folders.fill("stale");
         s.recent_file = "stale";
@@ -72,6 +74,8 @@ TEST_F(SettingsTest, FirstStartGivesTheDefaults)
     EXPECT_TRUE(s.scan_subfolders);
     EXPECT_TRUE(s.show_apm);
     EXPECT_TRUE(s.show_eapm);
+    EXPECT_EQ(s.trends_sort_column, 1u);
+    EXPECT_FALSE(s.trends_sort_ascending);
     EXPECT_EQ(s.folder, "");
     for (const std::string& recent : s.recent_folders)
         EXPECT_EQ(recent, "");
@@ -167,6 +171,8 @@ TEST_F(SettingsTest, SaveWritesEveryValueInOrder)
     s.scan_subfolders = false;
     s.show_apm = true;
     s.show_eapm = false;
+    s.trends_sort_column = 3;
+    s.trends_sort_ascending = true;
     s.folder = "/replays";
     s.recent_file = "/replays/a \"b\".rep";
     s.recent_folders[0] = "/replays";
@@ -182,6 +188,8 @@ TEST_F(SettingsTest, SaveWritesEveryValueInOrder)
         "\"folder\"=\"/replays\"",
         "\"show_apm\"=\"true\"",
         "\"show_eapm\"=\"false\"",
+        "\"trends_sort_column\"=dword:00000003",
+        "\"trends_sort_ascending\"=\"true\"",
         "\"recent_folder00\"=\"/replays\"",
         "\"recent_folder01\"=\"\"",
         "\"recent_folder02\"=\"\"",
@@ -204,6 +212,8 @@ TEST_F(SettingsTest, SaveWritesEveryValueInOrder)
     EXPECT_EQ(again.scan_subfolders, s.scan_subfolders);
     EXPECT_EQ(again.show_apm, s.show_apm);
     EXPECT_EQ(again.show_eapm, s.show_eapm);
+    EXPECT_EQ(again.trends_sort_column, s.trends_sort_column);
+    EXPECT_EQ(again.trends_sort_ascending, s.trends_sort_ascending);
     EXPECT_EQ(again.folder, s.folder);
     EXPECT_EQ(again.recent_file, s.recent_file);
     EXPECT_EQ(again.recent_folders, s.recent_folders);
@@ -244,7 +254,7 @@ TEST_F(SettingsTest, TextsTheStoreCannotHoldAreSavedEmptyNotLeftAsTheyWere)
         for (const char* expected : {"\"recent_file\"=\"\"", "\"folder\"=\"\"", "\"recent_folder04\"=\"\"",
                                      "\"recent_folder05\"=\"/new/5\""})
             EXPECT_NE(std::find(lines.begin(), lines.end(), expected), lines.end()) << expected;
-        EXPECT_EQ(lines.size(), 18u);
+        EXPECT_EQ(lines.size(), 20u);
         Settings again;
         again.load();
         EXPECT_EQ(again.recent_file, "");

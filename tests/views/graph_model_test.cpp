@@ -287,5 +287,170 @@ TEST(GraphCurves, TheYRangeEndsAtThePeakOfTheShownCurves) {
     EXPECT_EQ(selection.range, (PlotRange{0, 0, 0, 100}));
 }
 
+TEST(GraphLayout, MarginsGrowUntilEveryLabelFitsInsideTheControl) {
+    struct Case {
+        const char* name;
+        LabelExtents labels;
+        PlotGeometry fitted;
+    };
+    const std::vector<Case> cases = {
+        {"small labels keep the base margins", {40, 20, 15}, base_geometry},
+        {"a wide last x label widens both sides", {57, 20, 15}, {35, 29, 15, 25, 60, 25}},
+        {"a wide y label widens the left side", {40, 38, 15}, {43, 25, 15, 25, 60, 25}},
+        {"tall labels widen top and bottom", {40, 20, 29}, {35, 25, 17, 33, 60, 25}},
+        {"an x label wider than the left side", {90, 10, 15}, {45, 45, 15, 25, 60, 25}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const PlotGeometry fitted = fit_labels(base_geometry, c.labels);
+        EXPECT_EQ(fitted, c.fitted);
+        // Whatever the size, the outermost labels stay inside the control.
+        for (const int width : {300, 641, 1280}) {
+            const PlotLayout layout = layout_plot(width, 200, fitted, PlotRange{});
+            const std::vector<GridLine> columns = vertical_grid_lines(layout);
+            const std::vector<GridLine> rows = horizontal_grid_lines(layout);
+            ASSERT_GE(columns.size(), 2u);
+            EXPECT_GE(x_label_position(layout, columns.front(), c.labels.widest_x).x, 0) << width;
+            EXPECT_LE(x_label_position(layout, columns.back(), c.labels.widest_x).x + c.labels.widest_x, width) << width;
+            EXPECT_LE(x_label_position(layout, columns.back(), c.labels.widest_x).y + c.labels.height, 200) << width;
+            const Pixel top = y_label_position(layout, rows.back(), c.labels.widest_y, c.labels.height);
+            EXPECT_GE(top.x, 0) << width;
+            EXPECT_GE(top.y, 0) << width;
+        }
+    }
+}
+
+TEST(GraphLegend, EntriesFlowInRowsInsideThePlotsTopLeftCorner) {
+    // The plot area of 300 x 200 runs from (35, 13) to (274, 174).
+    const PlotLayout layout = layout_plot(300, 200, base_geometry, PlotRange{});
+    const std::vector<LegendEntry> entries = {
+        {"Ann", 0x0000FF},
+        {"Bo", 0x00FF00, true, SeriesKind::line, PS_SOLID, 1},
+        {"Cy", 0xFF0000, true, SeriesKind::dots, PS_SOLID, 2},
+        {"Dee", 0xFFFFFF},
+    };
+    const std::vector<TextSize> sizes = {{30, 15}, {20, 13}, {100, 15}, {40, 15}};
+    const LegendLayout legend = layout_legend(layout, entries, sizes);
+    ASSERT_TRUE(legend.shown);
+    EXPECT_EQ((std::vector<int>{legend.left, legend.top, legend.right, legend.bottom}),
+              (std::vector<int>{36, 14, 265, 51}));
+    struct Expected {
+        Pixel from, to, text;
+    };
+    // Rows of 15 pixels; "Dee" does not fit after "Cy" and starts the second row.
+    const std::vector<Expected> items = {
+        {{40, 25}, {40, 25}, {40, 18}},
+        {{82, 25}, {101, 25}, {106, 19}},
+        {{138, 25}, {157, 25}, {162, 18}},
+        {{40, 40}, {40, 40}, {40, 33}},
+    };
+    ASSERT_EQ(legend.items.size(), items.size());
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(legend.items[i].sample_from, items[i].from);
+        EXPECT_EQ(legend.items[i].sample_to, items[i].to);
+        EXPECT_EQ(legend.items[i].text, items[i].text);
+    }
+
+    struct Empty {
+        const char* name;
+        PlotLayout layout;
+        std::vector<LegendEntry> entries;
+        std::vector<TextSize> sizes;
+    };
+    const std::vector<Empty> empty = {
+        {"no entries", layout, {}, {}},
+        {"a plot too low for one row", layout_plot(300, 60, base_geometry, PlotRange{}), entries, sizes},
+        {"an entry wider than the plot", layout, {{"long"}}, {{300, 15}}},
+        {"no plot drawn", layout_plot(300, 200, base_geometry, {5, 5, 0, 1}), entries, sizes},
+    };
+    for (const Empty& c : empty) {
+        SCOPED_TRACE(c.name);
+        const LegendLayout none = layout_legend(c.layout, c.entries, c.sizes);
+        EXPECT_FALSE(none.shown);
+        EXPECT_TRUE(none.items.empty());
+    }
+}
+
+TEST(GraphHits, TheNearestPointInTimeAndUnderTheMouse) {
+    const std::vector<PlotPoint> points = {{0, 1}, {10, 2}, {20, 3}};
+    const std::vector<std::pair<double, std::size_t>> nearest = {{-5, 0}, {4, 0}, {5, 0}, {6, 1}, {15.5, 2}, {25, 2}};
+    for (const auto& [x, index] : nearest) {
+        SCOPED_TRACE(x);
+        EXPECT_EQ(nearest_in_x(points, x), std::optional<std::size_t>(index));
+    }
+    EXPECT_EQ(nearest_in_x({}, 3), std::nullopt);
+
+    // 300 x 200 over 0..100: x = 35 + 2.39 v, y = 174 - 1.61 v.
+    const PlotLayout layout = layout_plot(300, 200, base_geometry, PlotRange{});
+    std::vector<PlotSeries> series(4);
+    series[0] = {0, PS_SOLID, 1, true, {{50, 50}, {60, 50}}, SeriesKind::dots, true};
+    series[1] = {0, PS_SOLID, 1, true, {{50, 50}}, SeriesKind::line, true};
+    series[2] = {0, PS_SOLID, 1, false, {{20, 20}}, SeriesKind::dots, true};
+    series[3] = {0, PS_SOLID, 1, true, {{80, 80}}, SeriesKind::dots, false};
+    struct Case {
+        const char* name;
+        Pixel mouse;
+        std::optional<PointHit> hit;
+    };
+    const std::vector<Case> cases = {
+        {"on a point two series share: the later one", {155, 94}, PointHit{1, 0}},
+        {"near the second point", {181, 97}, PointHit{0, 1}},
+        {"just beyond the radius", {179, 100}, std::nullopt},
+        {"a hidden series' point", {83, 142}, std::nullopt},
+        {"a point not to be picked", {226, 45}, std::nullopt},
+        {"outside the plot", {10, 94}, std::nullopt},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(hit_point(series, layout, c.mouse, 5), c.hit);
+    }
+}
+
+TEST(GraphCurves, TheLegendAndTheTextUnderTheMouse) {
+    const std::array<std::uint32_t, 8> colours = {1, 2, 3, 4, 5, 6, 7, 8};
+    const std::vector<std::string> names = {"Ann", "Bo", "Cy"};
+    const std::vector<bool> visible = {true, false, false, false, false, true};
+    const auto texts = [](const std::vector<LegendEntry>& legend) {
+        std::vector<std::string> all;
+        for (const LegendEntry& entry : legend) all.push_back(entry.text);
+        return all;
+    };
+    const std::vector<LegendEntry> both = graph_legend(names, colours, visible, true, true);
+    EXPECT_EQ(texts(both), (std::vector<std::string>{"Ann", "Cy", "APM", "EAPM"}));
+    ASSERT_EQ(both.size(), 4u);
+    EXPECT_EQ(both[1].colour, 3u);
+    EXPECT_FALSE(both[1].sample);
+    EXPECT_TRUE(both[2].sample);
+    EXPECT_EQ(both[2].pen_width, 1);
+    EXPECT_EQ(both[3].pen_width, 2);
+    EXPECT_EQ(texts(graph_legend(names, colours, {false, true, false, false, false, false}, false, true)),
+              (std::vector<std::string>{"Ann", "EAPM"}));
+    EXPECT_TRUE(graph_legend(names, colours, std::vector<bool>(6, false), true, true).empty());
+
+    const PlotLayout layout = layout_plot(300, 200, base_geometry, PlotRange{});
+    std::vector<PlotSeries> series(4);
+    series[0] = {0, PS_SOLID, 1, true, {{0, 10}, {50, 150}, {100, 20}}};
+    series[1] = {0, PS_SOLID, 2, false, {{0, 5}, {50, 70}, {100, 9}}};
+    series[2] = {0, PS_SOLID, 1, false, {{0, 1}}};
+    series[3] = {0, PS_SOLID, 2, true, {{0, 2}, {100, 3}}};
+    struct Case {
+        const char* name;
+        Pixel mouse;
+        std::string text;
+    };
+    const std::vector<Case> cases = {
+        {"near 45 seconds", {143, 100}, "00:00:45\nAnn: APM 150, EAPM 70\nBo: APM 1, EAPM 2"},
+        {"at the right end", {274, 20}, "00:01:40\nAnn: APM 20, EAPM 9\nBo: APM 1, EAPM 3"},
+        {"left of the plot", {30, 100}, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(graph_hover_text(layout, c.mouse, names, series), c.text);
+    }
+    series[0].visible = series[3].visible = false;
+    EXPECT_EQ(graph_hover_text(layout, {143, 100}, names, series), "");
+}
+
 }  // namespace
 }  // namespace vantora
