@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include <wx/listctrl.h>
+#include <wx/settings.h>
 
 #include "store/settings.h"
 #include "ui/child_size.h"
@@ -132,7 +133,10 @@ void TrendsView::on_size(wxWindow*, int, int width, int height) {
     const int inner = clamp(width - 2 * margin);
     const int body = clamp(status_top - gap - top);
     const int upper = body * 3 / 5;
-    const int left_width = std::max(inner / 3, std::min(inner, 220));
+    // The player list is as wide as its columns and a scroll bar, within a third to a half.
+    int columns_width = std::max(wxSystemSettings::GetMetric(wxSYS_VSCROLL_X, player_list), 16) + 4;
+    for (const ListColumn& column : player_columns) columns_width += column_width(*player_list, column);
+    const int left_width = std::min(inner / 2, std::max(inner / 3, columns_width));
     const int right_x = margin + left_width + gap;
     const int right_width = clamp(inner - left_width - gap);
     const int table_height = clamp(std::min(upper / 3, 130));
