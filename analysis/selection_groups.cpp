@@ -1,6 +1,7 @@
 #include "analysis/selection_groups.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "analysis/command_fields.h"
 #include "replay/game_time.h"
@@ -206,7 +207,9 @@ public:
         c.first = entry.next;
         if (c.first == none)
             c.last = none;
-        --live_[bucket(entry.point.slot)];
+        const std::size_t b = bucket(entry.point.slot);
+        if (--live_[b] == 0)
+            occupied_ &= ~(1u << b);
         ++head_;
     }
 
@@ -221,7 +224,9 @@ public:
         else
             entries_[c.last].next = entry;
         c.last = entry;
-        ++live_[bucket(point.slot)];
+        const std::size_t b = bucket(point.slot);
+        ++live_[b];
+        occupied_ |= 1u << b;
     }
 
     // Whether a recent target of another slot lies less than near_distance from the point.
@@ -233,10 +238,8 @@ public:
         const std::int32_t x1 = std::min(cell_of(x + reach), max_x_);
         const std::int32_t y0 = std::max(cell_of(y - reach), min_y_);
         const std::int32_t y1 = std::min(cell_of(y + reach), max_y_);
-        const std::size_t own = bucket(slot);
-        for (std::size_t other = 0; other < slot_buckets; ++other) {
-            if (other == own || live_[other] == 0)
-                continue;
+        for (unsigned others = occupied_ & ~(1u << bucket(slot)); others != 0; others &= others - 1) {
+            const auto other = static_cast<std::size_t>(std::countr_zero(others));
             for (std::int32_t ny = y0; ny <= y1; ++ny) {
                 for (std::int32_t nx = x0; nx <= x1; ++nx) {
                     for (std::uint32_t e = cells_[index(other, nx, ny)].first; e != none; e = entries_[e].next) {
@@ -278,6 +281,7 @@ private:
     std::size_t head_ = 0;
     std::vector<Cell> cells_;
     std::array<std::uint32_t, slot_buckets> live_{};
+    unsigned occupied_ = 0;  // a bit per bucket whose live_ is not 0, so a lookup visits only those
     std::size_t cells_per_slot_ = 0;
     std::int32_t min_x_ = 0, max_x_ = -1, min_y_ = 0, max_y_ = -1, width_ = 0;
 };
