@@ -19,6 +19,8 @@ struct PlayerFrames {
     std::vector<std::uint8_t> is_effective;  // per action of `all`
     std::vector<std::uint32_t> all_counts;   // per action: both halves of its window
     std::vector<std::uint32_t> effective_counts;
+    bool in_order = true;  // no frame is less than the one before
+    std::uint32_t last = 0;
 };
 
 // The subtractions are unsigned, as the frames are.
@@ -44,6 +46,18 @@ std::size_t drop_later(const std::vector<std::uint32_t>& frames, std::size_t fro
         front -= static_cast<std::size_t>(front > begin && frames[front - 1] - frame > half);
     while (front > begin && frames[front - 1] - frame > half)
         --front;
+    return front;
+}
+
+// Advances one past the last of the frames, from `front` on, that lie not more than `half` after
+// `frame`, without a branch for the usual one or two; `end` is the end of the frames.
+std::size_t take_later(const std::vector<std::uint32_t>& frames, std::size_t front, std::size_t end,
+                       std::uint32_t frame, std::uint32_t half)
+{
+    for (int step = 0; step < 2; ++step)
+        front += static_cast<std::size_t>(front < end && frames[front] - frame <= half);
+    while (front < end && frames[front] - frame <= half)
+        ++front;
     return front;
 }
 
@@ -87,6 +101,35 @@ void count_later_halves(PlayerFrames& p, std::uint32_t half)
     }
 }
 
+// Both halves at once, when the player's frames never go back: the window around an action then
+// holds exactly the actions whose frames lie within `half` of its own, so four fronts that only
+// move forward count it in one walk. Of those before the action, the ones it shares its frame
+// with all come first in the stream, so the count is the same as the two first-in first-out
+// lists give.
+void count_whole_windows(PlayerFrames& p, std::uint32_t half)
+{
+    const std::size_t n = p.all.size();
+    const std::size_t effective_count = p.effective.size();
+    std::size_t earliest = 0;            // the first action not more than `half` before
+    std::size_t past_latest = 0;         // one past the last action not more than `half` after
+    std::size_t effective_earliest = 0;  // the same among the effective actions
+    std::size_t effective_past_latest = 0;
+    std::size_t effective_end = 0;  // effective actions up to this one, itself included
+    for (std::size_t i = 0; i < n; ++i) {
+        const std::uint32_t frame = p.all[i];
+        effective_end += p.is_effective[i];
+        // The subtractions are unsigned and never wrap: each front stays on its side of the action.
+        earliest = drop_earlier(p.all, earliest, i, frame, half);
+        past_latest = take_later(p.all, past_latest, n, frame, half);
+        effective_earliest = drop_earlier(p.effective, effective_earliest, effective_end, frame, half);
+        effective_past_latest = take_later(p.effective, effective_past_latest, effective_count, frame, half);
+        // The action itself is counted in both halves.
+        p.all_counts[i] = static_cast<std::uint32_t>(past_latest - earliest + 1);
+        p.effective_counts[i] =
+            static_cast<std::uint32_t>(effective_past_latest - effective_earliest + p.is_effective[i]);
+    }
+}
+
 }  // namespace
 
 void Replay::compute_local_rates(std::uint32_t window_seconds)
@@ -97,11 +140,24 @@ void Replay::compute_local_rates(std::uint32_t window_seconds)
     const std::uint32_t half = seconds_to_frames(window_seconds) / 2;
 
     std::array<PlayerFrames, 8> players;
+    // Sized first, so that gathering never moves what it has gathered.
+    std::array<std::size_t, 8> sizes{};
+    for (const Action& action : actions) {
+        if (action.slot < sizes.size())
+            ++sizes[action.slot];
+    }
+    for (std::size_t slot = 0; slot < players.size(); ++slot) {
+        players[slot].all.reserve(sizes[slot]);
+        players[slot].effective.reserve(sizes[slot]);
+        players[slot].is_effective.reserve(sizes[slot]);
+    }
     for (const Action& action : actions) {
         if (action.slot >= players.size())
             continue;
         PlayerFrames& p = players[action.slot];
         const bool effective = action.reason == 0;
+        p.in_order = p.in_order && p.last <= action.frame;
+        p.last = action.frame;
         p.all.push_back(action.frame);
         p.is_effective.push_back(effective ? 1 : 0);
         if (effective)
@@ -111,6 +167,10 @@ void Replay::compute_local_rates(std::uint32_t window_seconds)
     for (PlayerFrames& p : players) {
         p.all_counts.assign(p.all.size(), 0);
         p.effective_counts.assign(p.all.size(), 0);
+        if (p.in_order) {
+            count_whole_windows(p, half);
+            continue;
+        }
         // The action itself is counted in both halves.
         count_earlier_halves(p, half);
         count_later_halves(p, half);
