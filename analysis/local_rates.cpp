@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -49,18 +50,6 @@ std::size_t drop_later(const std::vector<std::uint32_t>& frames, std::size_t fro
     return front;
 }
 
-// Advances one past the last of the frames, from `front` on, that lie not more than `half` after
-// `frame`, without a branch for the usual one or two; `end` is the end of the frames.
-std::size_t take_later(const std::vector<std::uint32_t>& frames, std::size_t front, std::size_t end,
-                       std::uint32_t frame, std::uint32_t half)
-{
-    for (int step = 0; step < 2; ++step)
-        front += static_cast<std::size_t>(front < end && frames[front] - frame <= half);
-    while (front < end && frames[front] - frame <= half)
-        ++front;
-    return front;
-}
-
 // Adds to every action's counts those from `half` frames before it up to it, itself included.
 //
 // The window is a first-in first-out list: frames enter at the back in stream order and leave at
@@ -101,32 +90,51 @@ void count_later_halves(PlayerFrames& p, std::uint32_t half)
     }
 }
 
-// Both halves at once, when the player's frames never go back: the window around an action then
-// holds exactly the actions whose frames lie within `half` of its own, so four fronts that only
-// move forward count it in one walk. Of those before the action, the ones it shares its frame
-// with all come first in the stream, so the count is the same as the two first-in first-out
-// lists give.
-void count_whole_windows(PlayerFrames& p, std::uint32_t half)
+// Frames a player's actions may span, per action, for the counts by frame: ordinary games use a
+// few per action; a damaged file whose frames jump far apart takes the two sweeps instead.
+constexpr std::uint64_t frames_per_action_by_frame = 64;
+constexpr std::uint64_t frames_by_frame_anyway = 65536;
+
+bool counts_by_frame(const PlayerFrames& p)
 {
-    const std::size_t n = p.all.size();
-    const std::size_t effective_count = p.effective.size();
-    std::size_t earliest = 0;            // the first action not more than `half` before
-    std::size_t past_latest = 0;         // one past the last action not more than `half` after
-    std::size_t effective_earliest = 0;  // the same among the effective actions
-    std::size_t effective_past_latest = 0;
-    std::size_t effective_end = 0;  // effective actions up to this one, itself included
-    for (std::size_t i = 0; i < n; ++i) {
+    if (!p.in_order || p.all.empty())
+        return false;
+    const std::uint64_t span = std::uint64_t{p.all.back()} - p.all.front() + 1;
+    return span <= frames_per_action_by_frame * p.all.size() + frames_by_frame_anyway;
+}
+
+// Both halves at once, when the player's frames never go back: the window around an action then
+// holds exactly the actions whose frames lie within `half` of its own (those it shares its frame
+// with come before or after it in the stream, on the side each half counts them), so a count of
+// the actions up to each frame gives it by one subtraction, without a walk.
+void count_by_frame(PlayerFrames& p, std::uint32_t half)
+{
+    const std::uint32_t first = p.all.front();
+    const std::uint32_t last = p.all.back();
+    // up_to[k]: the actions, and the effective ones, whose frame is less than first + k.
+    struct Counts {
+        std::uint32_t all = 0;
+        std::uint32_t effective = 0;
+    };
+    std::vector<Counts> up_to(std::size_t{last - first} + 2);
+    for (std::size_t i = 0; i < p.all.size(); ++i) {
+        Counts& at = up_to[p.all[i] - first + 1];
+        ++at.all;
+        at.effective += p.is_effective[i];
+    }
+    for (std::size_t k = 1; k < up_to.size(); ++k) {
+        up_to[k].all += up_to[k - 1].all;
+        up_to[k].effective += up_to[k - 1].effective;
+    }
+    for (std::size_t i = 0; i < p.all.size(); ++i) {
         const std::uint32_t frame = p.all[i];
-        effective_end += p.is_effective[i];
-        // The subtractions are unsigned and never wrap: each front stays on its side of the action.
-        earliest = drop_earlier(p.all, earliest, i, frame, half);
-        past_latest = take_later(p.all, past_latest, n, frame, half);
-        effective_earliest = drop_earlier(p.effective, effective_earliest, effective_end, frame, half);
-        effective_past_latest = take_later(p.effective, effective_past_latest, effective_count, frame, half);
+        const std::uint32_t offset = frame - first;
+        // The window's ends, clipped to the player's frames.
+        const Counts& before = up_to[offset > half ? offset - half : 0];
+        const Counts& through = up_to[std::size_t{offset} + std::min(half, last - frame) + 1];
         // The action itself is counted in both halves.
-        p.all_counts[i] = static_cast<std::uint32_t>(past_latest - earliest + 1);
-        p.effective_counts[i] =
-            static_cast<std::uint32_t>(effective_past_latest - effective_earliest + p.is_effective[i]);
+        p.all_counts[i] = through.all - before.all + 1;
+        p.effective_counts[i] = through.effective - before.effective + p.is_effective[i];
     }
 }
 
@@ -167,8 +175,8 @@ void Replay::compute_local_rates(std::uint32_t window_seconds)
     for (PlayerFrames& p : players) {
         p.all_counts.assign(p.all.size(), 0);
         p.effective_counts.assign(p.all.size(), 0);
-        if (p.in_order) {
-            count_whole_windows(p, half);
+        if (counts_by_frame(p)) {
+            count_by_frame(p, half);
             continue;
         }
         // The action itself is counted in both halves.

@@ -130,11 +130,13 @@ TEST(LocalRates, AgreeWithTheTwoSweepsOfQueuesWhetherFramesGoBackOrNot)
         std::uint32_t back_every;  // a frame goes back once in so many actions of a player; 0: never
         std::uint32_t start;
         std::uint32_t window;
+        std::uint32_t jump_every = 0;  // a frame leaps far ahead once in so many actions; 0: never
     };
     const Case cases[] = {
         {"frames in order", 0, 0, 60},
         {"frames in order, 45 s window", 0, 0, 45},
         {"frames in order up to the largest frame", 0, 0xFFFFFFFFu - 40000, 60},
+        {"frames in order, leaping far ahead", 0, 0, 60, 300},
         {"frames sometimes going back", 50, 0, 60},
         {"frames often going back, 45 s window", 7, 0, 45},
         {"frames going back across the largest frame", 50, 0xFFFFFFFFu - 40000, 60},
@@ -147,9 +149,14 @@ TEST(LocalRates, AgreeWithTheTwoSweepsOfQueuesWhetherFramesGoBackOrNot)
         for (int i = 0; i < 6000; ++i) {
             const std::uint8_t slot = random() % 4 == 0 ? 255 : static_cast<std::uint8_t>(random() % 3);
             std::uint32_t& frame = frames[slot == 255 ? 0 : slot];
-            // Bursts of equal frames, steady play and long pauses.
-            const std::uint32_t steps[] = {0, 0, 1, 5, 30, 200, 800};
-            frame += steps[random() % 7];
+            // Bursts of equal frames and steady play, now and then a pause or a step of half a
+            // window (60 s and 45 s), so that actions stand exactly on the edges of each other's
+            // windows.
+            const std::uint32_t steps[] = {0, 0, 1, 2, 5, 10, 30};
+            const std::uint32_t pauses[] = {357, 535, 714, 800};
+            frame += random() % 16 == 0 ? pauses[random() % std::size(pauses)] : steps[random() % std::size(steps)];
+            if (c.jump_every != 0 && random() % c.jump_every == 0)
+                frame += 1000000;
             if (c.back_every != 0 && random() % c.back_every == 0)
                 frame -= random() % 2000;
             acts.push_back({slot, frame, static_cast<std::uint8_t>(random() % 3 == 0 ? 1 + random() % 7 : 0)});
