@@ -11,7 +11,7 @@ namespace vantora {
 
 namespace {
 
-std::uint64_t hash_units(const std::vector<std::uint32_t>& units)
+std::uint64_t hash_units(std::span<const std::uint32_t> units)
 {
     // FNV-1a over the tags, then a final mix so that near sets spread over the buckets.
     std::uint64_t hash = 0xcbf29ce484222325u;
@@ -48,7 +48,7 @@ void assign_units(std::vector<std::uint32_t>& units, const Params& params)
     units.erase(std::unique(units.begin(), units.end()), units.end());
 }
 
-std::vector<std::uint32_t> united(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+std::vector<std::uint32_t> united(std::span<const std::uint32_t> a, const std::vector<std::uint32_t>& b)
 {
     std::vector<std::uint32_t> result;
     result.reserve(a.size() + b.size());
@@ -108,22 +108,23 @@ bool starts_building(const Action& action, std::uint8_t race)
 
 GroupTable::GroupTable() : index_(16)
 {
-    groups_.push_back({});
-    place(hash_units(groups_.front().units), 0);
+    entries_.push_back({});
+    place(hash_units({}), 0);
 }
 
-std::int32_t GroupTable::find_or_append(const std::vector<std::uint32_t>& units)
+std::int32_t GroupTable::find_or_append(std::span<const std::uint32_t> units)
 {
     const std::uint64_t hash = hash_units(units);
     const std::size_t mask = index_.size() - 1;
     for (std::size_t at = hash & mask; index_[at].group >= 0; at = (at + 1) & mask) {
         const Slot& slot = index_[at];
-        if (slot.hash == hash && groups_[static_cast<std::size_t>(slot.group)].units == units)
+        if (slot.hash == hash && std::ranges::equal((*this)[slot.group].units, units))
             return slot.group;
     }
-    const auto group = static_cast<std::int32_t>(groups_.size());
-    groups_.push_back({units, no_frame});
-    if (2 * groups_.size() > index_.size()) {
+    const auto group = static_cast<std::int32_t>(entries_.size());
+    entries_.push_back({static_cast<std::uint32_t>(tags_.size()), static_cast<std::uint32_t>(units.size()), no_frame});
+    tags_.insert(tags_.end(), units.begin(), units.end());
+    if (2 * entries_.size() > index_.size()) {
         // Every entry finds its place again in a table twice the size.
         std::vector<Slot> old(2 * index_.size());
         old.swap(index_);
@@ -147,9 +148,9 @@ void GroupTable::place(std::uint64_t hash, std::int32_t group)
 
 std::uint32_t GroupTable::use(std::int32_t index, std::uint32_t frame)
 {
-    SelectionGroup& group = groups_[static_cast<std::size_t>(index)];
-    const std::uint32_t before = group.last_use;
-    group.last_use = frame;
+    Entry& entry = entries_[static_cast<std::size_t>(index)];
+    const std::uint32_t before = entry.last_use;
+    entry.last_use = frame;
     return before;
 }
 
@@ -354,10 +355,12 @@ GroupTable build_groups(std::span<Action* const> actions, const Replay& replay)
                 break;
             std::int32_t& bound = hotkeys[number];
             switch (params.u8(0)) {
-            case hotkey_action::select:
-                current = table[bound].units;
+            case hotkey_action::select: {
+                const std::span<const std::uint32_t> units = table[bound].units;
+                current.assign(units.begin(), units.end());
                 group = bound;
                 break;
+            }
             case hotkey_action::assign:
                 bound = previous;
                 group = previous;
