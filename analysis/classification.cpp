@@ -215,7 +215,7 @@ void check_unit_queues(std::span<PassAction> actions, const GroupTable& groups, 
         if (has_reason(item) || item.opcode != opcode::train)
             continue;
         // The first selected building with room takes the unit.
-        const auto& units = groups[item.group].units;
+        const std::span<const std::uint32_t> units = groups[item.group].units;
         const bool queued = std::any_of(units.begin(), units.end(),
                                         [&](std::uint32_t unit) { return try_queue_unit(queues, unit, item.frame); });
         if (!queued)

@@ -1,3 +1,4 @@
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -19,6 +20,8 @@ struct PlayerFrames {
     std::vector<std::uint8_t> is_effective;  // per action of `all`
     std::vector<std::uint32_t> all_counts;   // per action: both halves of its window
     std::vector<std::uint32_t> effective_counts;
+    bool in_order = true;  // no frame is less than the one before
+    std::uint32_t last = 0;
 };
 
 // The subtractions are unsigned, as the frames are.
@@ -87,6 +90,54 @@ void count_later_halves(PlayerFrames& p, std::uint32_t half)
     }
 }
 
+// Frames a player's actions may span, per action, for the counts by frame: ordinary games use a
+// few per action; a damaged file whose frames jump far apart takes the two sweeps instead.
+constexpr std::uint64_t frames_per_action_by_frame = 64;
+constexpr std::uint64_t frames_by_frame_anyway = 65536;
+
+bool counts_by_frame(const PlayerFrames& p)
+{
+    if (!p.in_order || p.all.empty())
+        return false;
+    const std::uint64_t span = std::uint64_t{p.all.back()} - p.all.front() + 1;
+    return span <= frames_per_action_by_frame * p.all.size() + frames_by_frame_anyway;
+}
+
+// Both halves at once, when the player's frames never go back: the window around an action then
+// holds exactly the actions whose frames lie within `half` of its own (those it shares its frame
+// with come before or after it in the stream, on the side each half counts them), so a count of
+// the actions up to each frame gives it by one subtraction, without a walk.
+void count_by_frame(PlayerFrames& p, std::uint32_t half)
+{
+    const std::uint32_t first = p.all.front();
+    const std::uint32_t last = p.all.back();
+    // up_to[k]: the actions, and the effective ones, whose frame is less than first + k.
+    struct Counts {
+        std::uint32_t all = 0;
+        std::uint32_t effective = 0;
+    };
+    std::vector<Counts> up_to(std::size_t{last - first} + 2);
+    for (std::size_t i = 0; i < p.all.size(); ++i) {
+        Counts& at = up_to[p.all[i] - first + 1];
+        ++at.all;
+        at.effective += p.is_effective[i];
+    }
+    for (std::size_t k = 1; k < up_to.size(); ++k) {
+        up_to[k].all += up_to[k - 1].all;
+        up_to[k].effective += up_to[k - 1].effective;
+    }
+    for (std::size_t i = 0; i < p.all.size(); ++i) {
+        const std::uint32_t frame = p.all[i];
+        const std::uint32_t offset = frame - first;
+        // The window's ends, clipped to the player's frames.
+        const Counts& before = up_to[offset > half ? offset - half : 0];
+        const Counts& through = up_to[std::size_t{offset} + std::min(half, last - frame) + 1];
+        // The action itself is counted in both halves.
+        p.all_counts[i] = through.all - before.all + 1;
+        p.effective_counts[i] = through.effective - before.effective + p.is_effective[i];
+    }
+}
+
 }  // namespace
 
 void Replay::compute_local_rates(std::uint32_t window_seconds)
@@ -97,11 +148,24 @@ void Replay::compute_local_rates(std::uint32_t window_seconds)
     const std::uint32_t half = seconds_to_frames(window_seconds) / 2;
 
     std::array<PlayerFrames, 8> players;
+    // Sized first, so that gathering never moves what it has gathered.
+    std::array<std::size_t, 8> sizes{};
+    for (const Action& action : actions) {
+        if (action.slot < sizes.size())
+            ++sizes[action.slot];
+    }
+    for (std::size_t slot = 0; slot < players.size(); ++slot) {
+        players[slot].all.reserve(sizes[slot]);
+        players[slot].effective.reserve(sizes[slot]);
+        players[slot].is_effective.reserve(sizes[slot]);
+    }
     for (const Action& action : actions) {
         if (action.slot >= players.size())
             continue;
         PlayerFrames& p = players[action.slot];
         const bool effective = action.reason == 0;
+        p.in_order = p.in_order && p.last <= action.frame;
+        p.last = action.frame;
         p.all.push_back(action.frame);
         p.is_effective.push_back(effective ? 1 : 0);
         if (effective)
@@ -111,6 +175,10 @@ void Replay::compute_local_rates(std::uint32_t window_seconds)
     for (PlayerFrames& p : players) {
         p.all_counts.assign(p.all.size(), 0);
         p.effective_counts.assign(p.all.size(), 0);
+        if (counts_by_frame(p)) {
+            count_by_frame(p, half);
+            continue;
+        }
         // The action itself is counted in both halves.
         count_earlier_halves(p, half);
         count_later_halves(p, half);

@@ -1,6 +1,7 @@
 #include "analysis/selection_groups.h"
 
 #include <algorithm>
+#include <bit>
 
 #include "analysis/command_fields.h"
 #include "replay/game_time.h"
@@ -10,7 +11,7 @@ namespace vantora {
 
 namespace {
 
-std::uint64_t hash_units(const std::vector<std::uint32_t>& units)
+std::uint64_t hash_units(std::span<const std::uint32_t> units)
 {
     // FNV-1a over the tags, then a final mix so that near sets spread over the buckets.
     std::uint64_t hash = 0xcbf29ce484222325u;
@@ -47,7 +48,7 @@ void assign_units(std::vector<std::uint32_t>& units, const Params& params)
     units.erase(std::unique(units.begin(), units.end()), units.end());
 }
 
-std::vector<std::uint32_t> united(const std::vector<std::uint32_t>& a, const std::vector<std::uint32_t>& b)
+std::vector<std::uint32_t> united(std::span<const std::uint32_t> a, const std::vector<std::uint32_t>& b)
 {
     std::vector<std::uint32_t> result;
     result.reserve(a.size() + b.size());
@@ -107,22 +108,23 @@ bool starts_building(const Action& action, std::uint8_t race)
 
 GroupTable::GroupTable() : index_(16)
 {
-    groups_.push_back({});
-    place(hash_units(groups_.front().units), 0);
+    entries_.push_back({});
+    place(hash_units({}), 0);
 }
 
-std::int32_t GroupTable::find_or_append(const std::vector<std::uint32_t>& units)
+std::int32_t GroupTable::find_or_append(std::span<const std::uint32_t> units)
 {
     const std::uint64_t hash = hash_units(units);
     const std::size_t mask = index_.size() - 1;
     for (std::size_t at = hash & mask; index_[at].group >= 0; at = (at + 1) & mask) {
         const Slot& slot = index_[at];
-        if (slot.hash == hash && groups_[static_cast<std::size_t>(slot.group)].units == units)
+        if (slot.hash == hash && std::ranges::equal((*this)[slot.group].units, units))
             return slot.group;
     }
-    const auto group = static_cast<std::int32_t>(groups_.size());
-    groups_.push_back({units, no_frame});
-    if (2 * groups_.size() > index_.size()) {
+    const auto group = static_cast<std::int32_t>(entries_.size());
+    entries_.push_back({static_cast<std::uint32_t>(tags_.size()), static_cast<std::uint32_t>(units.size()), no_frame});
+    tags_.insert(tags_.end(), units.begin(), units.end());
+    if (2 * entries_.size() > index_.size()) {
         // Every entry finds its place again in a table twice the size.
         std::vector<Slot> old(2 * index_.size());
         old.swap(index_);
@@ -146,9 +148,9 @@ void GroupTable::place(std::uint64_t hash, std::int32_t group)
 
 std::uint32_t GroupTable::use(std::int32_t index, std::uint32_t frame)
 {
-    SelectionGroup& group = groups_[static_cast<std::size_t>(index)];
-    const std::uint32_t before = group.last_use;
-    group.last_use = frame;
+    Entry& entry = entries_[static_cast<std::size_t>(index)];
+    const std::uint32_t before = entry.last_use;
+    entry.last_use = frame;
     return before;
 }
 
@@ -206,7 +208,9 @@ public:
         c.first = entry.next;
         if (c.first == none)
             c.last = none;
-        --live_[bucket(entry.point.slot)];
+        const std::size_t b = bucket(entry.point.slot);
+        if (--live_[b] == 0)
+            occupied_ &= ~(1u << b);
         ++head_;
     }
 
@@ -221,7 +225,9 @@ public:
         else
             entries_[c.last].next = entry;
         c.last = entry;
-        ++live_[bucket(point.slot)];
+        const std::size_t b = bucket(point.slot);
+        ++live_[b];
+        occupied_ |= 1u << b;
     }
 
     // Whether a recent target of another slot lies less than near_distance from the point.
@@ -233,10 +239,8 @@ public:
         const std::int32_t x1 = std::min(cell_of(x + reach), max_x_);
         const std::int32_t y0 = std::max(cell_of(y - reach), min_y_);
         const std::int32_t y1 = std::min(cell_of(y + reach), max_y_);
-        const std::size_t own = bucket(slot);
-        for (std::size_t other = 0; other < slot_buckets; ++other) {
-            if (other == own || live_[other] == 0)
-                continue;
+        for (unsigned others = occupied_ & ~(1u << bucket(slot)); others != 0; others &= others - 1) {
+            const auto other = static_cast<std::size_t>(std::countr_zero(others));
             for (std::int32_t ny = y0; ny <= y1; ++ny) {
                 for (std::int32_t nx = x0; nx <= x1; ++nx) {
                     for (std::uint32_t e = cells_[index(other, nx, ny)].first; e != none; e = entries_[e].next) {
@@ -278,6 +282,7 @@ private:
     std::size_t head_ = 0;
     std::vector<Cell> cells_;
     std::array<std::uint32_t, slot_buckets> live_{};
+    unsigned occupied_ = 0;  // a bit per bucket whose live_ is not 0, so a lookup visits only those
     std::size_t cells_per_slot_ = 0;
     std::int32_t min_x_ = 0, max_x_ = -1, min_y_ = 0, max_y_ = -1, width_ = 0;
 };
@@ -350,10 +355,12 @@ GroupTable build_groups(std::span<Action* const> actions, const Replay& replay)
                 break;
             std::int32_t& bound = hotkeys[number];
             switch (params.u8(0)) {
-            case hotkey_action::select:
-                current = table[bound].units;
+            case hotkey_action::select: {
+                const std::span<const std::uint32_t> units = table[bound].units;
+                current.assign(units.begin(), units.end());
                 group = bound;
                 break;
+            }
             case hotkey_action::assign:
                 bound = previous;
                 group = previous;

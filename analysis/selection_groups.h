@@ -17,7 +17,8 @@ inline constexpr std::uint32_t no_frame = 0xFFFFFFFFu;
 
 // One distinct set of units that a player had selected.
 struct SelectionGroup {
-    std::vector<std::uint32_t> units;  // unit tags, distinct, ascending
+    // Unit tags, distinct, ascending; they lie in the table, and stay valid until it grows.
+    std::span<const std::uint32_t> units;
     std::uint32_t last_use = no_frame;  // frame of the latest action on this group
 };
 
@@ -28,22 +29,33 @@ public:
     GroupTable();
 
     // The index of the entry holding exactly these units (ascending, distinct), appended when new.
-    std::int32_t find_or_append(const std::vector<std::uint32_t>& units);
+    std::int32_t find_or_append(std::span<const std::uint32_t> units);
 
-    const SelectionGroup& operator[](std::int32_t index) const { return groups_[static_cast<std::size_t>(index)]; }
-    std::size_t size() const { return groups_.size(); }
+    SelectionGroup operator[](std::int32_t index) const
+    {
+        const Entry& entry = entries_[static_cast<std::size_t>(index)];
+        return {std::span<const std::uint32_t>(tags_).subspan(entry.begin, entry.size), entry.last_use};
+    }
+    std::size_t size() const { return entries_.size(); }
 
     // Records that an action at this frame used the group; returns the frame of the use before.
     std::uint32_t use(std::int32_t index, std::uint32_t frame);
 
 private:
+    struct Entry {
+        std::uint32_t begin = 0;  // the first of its tags in tags_
+        std::uint32_t size = 0;
+        std::uint32_t last_use = no_frame;
+    };
     struct Slot {
         std::uint64_t hash = 0;
         std::int32_t group = -1;  // -1: free
     };
     void place(std::uint64_t hash, std::int32_t group);
 
-    std::vector<SelectionGroup> groups_;
+    // The tags of every entry back to back: a player makes hundreds of groups, each a few tags.
+    std::vector<std::uint32_t> tags_;
+    std::vector<Entry> entries_;
     // An open-addressing table from the hash of a unit set to its entry: a set is found without
     // comparing it with every entry, and since entries are distinct, the index is the one a scan
     // in index order would find. Never more than half full.

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
+#include <deque>
+#include <random>
 #include <utility>
 #include <vector>
 
@@ -80,6 +83,88 @@ TEST(LocalRates, BusyStretchCountsEveryNeighbourInTheWindow)
     EXPECT_EQ(replay.actions[50].local_apm, 16u);
     EXPECT_EQ(replay.actions.front().local_apm, 9u);
     EXPECT_EQ(replay.actions.back().local_apm, 9u);
+}
+
+// The rule read literally: per player, a forward and a backward sweep, each with two first-in
+// first-out lists of frames.
+Rates rates_by_queues(const std::vector<Act>& acts, std::uint32_t window)
+{
+    const std::uint32_t half = static_cast<std::uint32_t>(window * 23.8) / 2;
+    Rates rates(acts.size(), {0, 0});
+    for (std::uint8_t slot = 0; slot < 8; ++slot) {
+        std::vector<std::size_t> mine;
+        for (std::size_t i = 0; i < acts.size(); ++i) {
+            if (acts[i].slot == slot)
+                mine.push_back(i);
+        }
+        const auto sweep = [&](auto first, auto last, auto too_far) {
+            std::deque<std::uint32_t> all;
+            std::deque<std::uint32_t> effective;
+            for (auto it = first; it != last; ++it) {
+                const Act& a = acts[*it];
+                while (!all.empty() && too_far(a.frame, all.front()))
+                    all.pop_front();
+                all.push_back(a.frame);
+                while (!effective.empty() && too_far(a.frame, effective.front()))
+                    effective.pop_front();
+                if (a.reason == 0)
+                    effective.push_back(a.frame);
+                rates[*it].first += static_cast<std::uint32_t>(all.size());
+                rates[*it].second += static_cast<std::uint32_t>(effective.size());
+            }
+        };
+        sweep(mine.begin(), mine.end(), [&](std::uint32_t now, std::uint32_t f) { return now - f > half; });
+        sweep(mine.rbegin(), mine.rend(), [&](std::uint32_t now, std::uint32_t f) { return f - now > half; });
+    }
+    for (auto& [apm, eapm] : rates) {
+        apm = apm * 60 / window;
+        eapm = eapm * 60 / window;
+    }
+    return rates;
+}
+
+TEST(LocalRates, AgreeWithTheTwoSweepsOfQueuesWhetherFramesGoBackOrNot)
+{
+    struct Case {
+        const char* what;
+        std::uint32_t back_every;  // a frame goes back once in so many actions of a player; 0: never
+        std::uint32_t start;
+        std::uint32_t window;
+        std::uint32_t jump_every = 0;  // a frame leaps far ahead once in so many actions; 0: never
+    };
+    const Case cases[] = {
+        {"frames in order", 0, 0, 60},
+        {"frames in order, 45 s window", 0, 0, 45},
+        {"frames in order up to the largest frame", 0, 0xFFFFFFFFu - 40000, 60},
+        {"frames in order, leaping far ahead", 0, 0, 60, 300},
+        {"frames sometimes going back", 50, 0, 60},
+        {"frames often going back, 45 s window", 7, 0, 45},
+        {"frames going back across the largest frame", 50, 0xFFFFFFFFu - 40000, 60},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::mt19937 random(2024);
+        std::vector<Act> acts;
+        std::array<std::uint32_t, 3> frames{c.start, c.start, c.start};
+        for (int i = 0; i < 6000; ++i) {
+            const std::uint8_t slot = random() % 4 == 0 ? 255 : static_cast<std::uint8_t>(random() % 3);
+            std::uint32_t& frame = frames[slot == 255 ? 0 : slot];
+            // Bursts of equal frames and steady play, now and then a pause or a step of half a
+            // window (60 s and 45 s), so that actions stand exactly on the edges of each other's
+            // windows.
+            const std::uint32_t steps[] = {0, 0, 1, 2, 5, 10, 30};
+            const std::uint32_t pauses[] = {357, 535, 714, 800};
+            frame += random() % 16 == 0 ? pauses[random() % std::size(pauses)] : steps[random() % std::size(steps)];
+            if (c.jump_every != 0 && random() % c.jump_every == 0)
+                frame += 1000000;
+            if (c.back_every != 0 && random() % c.back_every == 0)
+                frame -= random() % 2000;
+            acts.push_back({slot, frame, static_cast<std::uint8_t>(random() % 3 == 0 ? 1 + random() % 7 : 0)});
+        }
+        Replay replay = replay_of(acts);
+        replay.compute_local_rates(c.window);
+        EXPECT_EQ(rates_of(replay), rates_by_queues(acts, c.window));
+    }
 }
 
 TEST(LocalRates, WindowOfNothingLeavesTheRates)

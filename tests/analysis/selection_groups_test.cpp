@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <random>
+#include <span>
 #include <vector>
 
 #include "replay/replay.h"
@@ -39,9 +40,16 @@ Built built_groups(const CommandBuilder& commands, const Slots& slots = {})
     return built;
 }
 
+// The tags of one entry of a table, to compare.
+std::vector<std::uint32_t> tags(const GroupTable& table, std::int32_t group)
+{
+    const std::span<const std::uint32_t> units = table[group].units;
+    return {units.begin(), units.end()};
+}
+
 std::vector<std::uint32_t> units_of(const Built& built, std::size_t action)
 {
-    return built.table[built.replay.player_actions(0)[action]->group].units;
+    return tags(built.table, built.replay.player_actions(0)[action]->group);
 }
 
 // ---- mark_near_other_player
@@ -298,7 +306,7 @@ TEST(BuildGroups, SelectionTagsStopAtTheEndOfTheCommandData)
     std::vector<Action*> list{&select};
     const GroupTable table = build_groups(list, replay);
     ASSERT_EQ(select.group, 1);
-    EXPECT_EQ(table[1].units, (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(tags(table, 1), (std::vector<std::uint32_t>{1, 2, 3, 4, 5}));
 }
 
 TEST(BuildGroups, DistinctSetsGetDistinctIndexesInOrderOfFirstUse)
@@ -319,7 +327,7 @@ TEST(BuildGroups, DistinctSetsGetDistinctIndexesInOrderOfFirstUse)
         EXPECT_EQ(list[2 * i]->group, static_cast<std::int32_t>(2 * i + 1));
         const std::int32_t single = list[2 * i + 1]->group;
         EXPECT_EQ(single, static_cast<std::int32_t>(2 * i + 2));
-        EXPECT_EQ(built.table[single].units, (std::vector<std::uint32_t>{static_cast<std::uint16_t>(i + 1)}));
+        EXPECT_EQ(tags(built.table, single), (std::vector<std::uint32_t>{static_cast<std::uint16_t>(i + 1)}));
         EXPECT_EQ(list[600 + 2 * i]->group, list[2 * i]->group);
         EXPECT_EQ(list[600 + 2 * i + 1]->group, single);
     }
