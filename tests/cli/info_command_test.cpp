@@ -13,6 +13,7 @@
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/cli_run.h"
+#include "tests/support/classic_texts.h"
 #include "tests/support/replay_builder.h"
 
 namespace vantora::test {
@@ -45,7 +46,7 @@ protected:
         builder
             .game_name("\x03"
                        "Friday\x06 game")
-            .creator("Host\xB0")
+            .creator("Host\xB0")  // code page 1252: a degree sign
             .map("Lost Temple")
             .creation_time(1200000000);
         builder
@@ -79,7 +80,7 @@ TEST_F(InfoCommand, ShowsHeaderPlayersAndActionCount)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     for (const char* expected :
-         {"game name      Friday game\n", "creator        Host\n", "map            Lost Temple\n",
+         {"game name      Friday game\n", "creator        Host°\n", "map            Lost Temple\n",
           "creation time  2008-01-10 21:20:00 UTC\n", "game version   1.12\n", "actions        4\n",
           "     0  Ann   Protoss\n", "     3  Bo    Random\n"})
         EXPECT_NE(result.out.find(expected), std::string::npos) << expected << "\nin\n" << result.out;
@@ -98,7 +99,7 @@ TEST_F(InfoCommand, JsonHasExactlyTheListedFields)
         {"error", nullptr},
         {"loaded", true},
         {"game_name", "Friday game"},
-        {"creator", "Host"},
+        {"creator", "Host°"},
         {"map", "Lost Temple"},
         {"creation_time", 1200000000},
         {"game_version", 112},
@@ -154,6 +155,34 @@ TEST_F(InfoCommand, FailedLoadsShowTheirErrorAndWhatTheyLeft)
     EXPECT_EQ(text.status, 1);
     EXPECT_EQ(text.err, missing + ": Can't access file\n");
     EXPECT_NE(text.out.find("Friday game"), std::string::npos);
+}
+
+// A classic file's texts in the code pages of their clients come out as UTF-8, and the table of
+// players stays aligned for a terminal, where a Korean character takes two columns.
+TEST_F(InfoCommand, ClassicCodePageTextsAreUtf8AndAligned)
+{
+    const std::string path = write("names.rep", classic_replay_with_code_page_texts().str());
+    const CliRun json_run = run("--json '" + path + "'");
+    EXPECT_EQ(json_run.status, 0) << json_run.err;
+    const std::vector<json> lines = json_lines(json_run.out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["map"], korean_name.shown);
+    EXPECT_EQ(lines[0]["game_name"], western_name.shown);
+    EXPECT_EQ(lines[0]["creator"], mixed_name.shown);
+    const ClassicText* names[] = {&korean_name, &western_name, &mixed_name, &long_korean_name};
+    ASSERT_EQ(lines[0]["players"].size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(lines[0]["players"][i]["name"], names[i]->shown) << names[i]->label;
+
+    // The longest name, twelve wide characters, sets the column's width of 24.
+    const CliRun text = run("'" + path + "'");
+    EXPECT_EQ(text.status, 0) << text.err;
+    for (const std::string expected : {"  Slot  Name                      Race\n",
+                                       "     0  홍길동                    Zerg\n",
+                                       "     1  Jörg Müller René™         Terran\n",
+                                       "     2  [KR]이제동                Protoss\n",
+                                       "     3  홍길동홍길동홍길동홍길동  Terran\n"})
+        EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "in\n" << text.out;
 }
 
 TEST_F(InfoCommand, HeaderWithoutCommandsIsNoError)

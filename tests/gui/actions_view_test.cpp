@@ -22,6 +22,7 @@
 #include "replay/replay.h"
 #include "tests/analysis/command_builder.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/support/classic_texts.h"
 #include "tests/support/replay_builder.h"
 #include "ui/display_text.h"
 #include "views/actions_model.h"
@@ -444,6 +445,26 @@ TEST_F(ActionsViewTest, NamesAreShownAsTheirCharacters) {
     EXPECT_EQ(page->player_combo->GetString(1), wxString(L"Bad\u00E9 (Zerg, APM = 2, EAPM = 0)"));
     EXPECT_EQ(combo_slots(page->player_combo), (std::vector<int>{0, 4}));
     EXPECT_EQ(page->player_combo->GetSelection(), 0);
+}
+
+// The player combo of a classic replay whose names are in the code pages of their clients: each
+// entry starts with the name's characters.
+TEST_F(ActionsViewTest, ClassicCodePageNamesStartTheirComboEntries) {
+    std::istringstream stream(test::classic_replay_with_code_page_texts().str());
+    Replay replay;
+    replay.load(stream);
+    replay.analyse_actions();
+    replay.compute_local_rates(60);
+    auto page = make_page();
+    page->update(replay);
+    const test::ClassicText* names[] = {&test::korean_name, &test::western_name, &test::mixed_name,
+                                        &test::long_korean_name};
+    ASSERT_EQ(page->player_combo->GetCount(), 4u);
+    for (unsigned row = 0; row < 4; ++row) {
+        SCOPED_TRACE(names[row]->label);
+        EXPECT_TRUE(page->player_combo->GetString(row).StartsWith(wxString::FromUTF8(names[row]->shown + " (")))
+            << page->player_combo->GetString(row);
+    }
 }
 
 }  // namespace

@@ -21,6 +21,7 @@
 #include "replay/replay.h"
 #include "store/settings.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/support/classic_texts.h"
 #include "tests/support/replay_builder.h"
 #include "ui/display_text.h"
 #include "views/graph_view.h"
@@ -343,6 +344,25 @@ TEST_F(GraphViewTest, ThePlayersDialogOpensChoosesPlayersAndClosesAgain) {
     EXPECT_TRUE(dialog.is_ticked(1));
     EXPECT_EQ(visibility(*page), (std::vector<bool>(4, true)));
     EXPECT_TRUE(dialog_window->IsShown());
+}
+
+// Names that a classic replay holds in the code pages of their clients show as their characters
+// in the Players dialog, not as empty boxes.
+TEST_F(GraphViewTest, ThePlayersDialogShowsClassicCodePageNames) {
+    std::istringstream stream(test::classic_replay_with_code_page_texts().str());
+    Replay replay;
+    replay.load(stream);
+    replay.analyse_actions();
+    replay.compute_local_rates(60);
+    auto page = make_page();
+    page->update(replay);
+    PlayersDialog& dialog = page->players_dialog;
+    const test::ClassicText* names[] = {&test::korean_name, &test::western_name, &test::mixed_name,
+                                        &test::long_korean_name};
+    for (std::size_t row = 0; row < 4; ++row) {
+        SCOPED_TRACE(names[row]->label);
+        EXPECT_EQ(dialog.boxes[row]->GetLabel(), wxString::FromUTF8(names[row]->shown));
+    }
 }
 
 TEST_F(GraphViewTest, TheFifthPlayerIsMagentaInTheDialogAndOnThePlot) {

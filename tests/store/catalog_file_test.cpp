@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/classic_texts.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/store/catalog_test_support.h"
 
@@ -329,6 +330,30 @@ TEST(CatalogPlayer, CutNeverSplitsAUtf8Character)
         const CatalogPlayer player(c.name, 'Z');
         EXPECT_EQ(player.name_text(), c.kept);
     }
+}
+
+// The names of a classic replay are stored as UTF-8, like those of newer files, and a name longer
+// than the record keeps only the characters that fit whole; the file gives them back unchanged.
+TEST_F(CatalogFileTest, ClassicCodePageTextsAreStoredAsUtf8)
+{
+    const std::filesystem::path replay_file = folder.path() / "names.rep";
+    test::write_file(replay_file, test::classic_replay_with_code_page_texts().str());
+    CatalogEntry entry;
+    ASSERT_TRUE(entry.from_replay(replay_file.string()));
+    EXPECT_EQ(entry.map_name, test::korean_name.shown);
+    const std::string cut_name = "홍길동홍길동홍길";  // eight characters of three bytes
+    const std::vector<std::string> expected = {test::korean_name.shown, test::western_name.shown,
+                                               test::mixed_name.shown, cut_name};
+    ASSERT_EQ(entry.players.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(entry.players[i].name_text(), expected[i]);
+
+    ReplayCatalog catalog(data_file);
+    ASSERT_TRUE(catalog.insert(entry));
+    ASSERT_TRUE(catalog.save_file());
+    ReplayCatalog reread(data_file);
+    ASSERT_EQ(reread.size(), 1u);
+    EXPECT_EQ(*reread.begin(), entry);
 }
 
 TEST(CatalogPath, DefaultDataFileLiesBesideTheProgram)
