@@ -31,6 +31,13 @@ void show_open_error(MainWindow& window, const std::string& message) {
     message_box(window.hwnd, message, "Vantora: error", wxICON_WARNING | wxOK);
 }
 
+// A replay whose sections do not match their checksums was changed after the game wrote it. It is
+// shown all the same, and the user is told so once the window shows it.
+void warn_of_damage(MainWindow& window, const std::string& path) {
+    message_box(window.hwnd, "This replay is damaged: its figures may be wrong.\n" + path, "Vantora: warning",
+                wxICON_WARNING | wxOK);
+}
+
 // An open the user asked for: a replay that cannot be read is reported, and the program goes on
 // with what it showed.
 void open_reporting_errors(MainWindow& window, const std::string& path) {
@@ -133,6 +140,7 @@ void MainWindow::open_replay(const std::string& path) {
     hwnd->SetLabel("Vantora: " + display_text(path));
     settings.recent_file = path;
     tab_host.select_page(statistics_view.hwnd);
+    if (!replay.checksums_match) hwnd->CallAfter([this, path] { warn_of_damage(*this, path); });
 }
 
 void MainWindow::accept_dropped_files() {

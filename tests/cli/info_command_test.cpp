@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -104,6 +105,7 @@ TEST_F(InfoCommand, JsonHasExactlyTheListedFields)
         {"creation_time", 1200000000},
         {"game_version", 112},
         {"format", "classic"},
+        {"checksums", "ok"},
         {"command_size", 19},
         {"actions", 4},
         {"players",
@@ -148,7 +150,9 @@ TEST_F(InfoCommand, FailedLoadsShowTheirErrorAndWhatTheyLeft)
     EXPECT_EQ(lines[4]["error"], "Can't access file");
     EXPECT_EQ(lines[4]["command_size"], 0);
     for (const json& line : lines)
-        EXPECT_EQ(line.size(), 12u) << line.dump();
+        EXPECT_EQ(line.size(), 13u) << line.dump();
+    for (std::size_t failed = 1; failed < lines.size(); ++failed)
+        EXPECT_EQ(lines[failed]["checksums"], nullptr) << "a file that did not load has no verdict";
 
     // Without --json, failures go to stderr as "FILE: MESSAGE" and the good file is still shown.
     const CliRun text = run("'" + good + "' '" + missing + "'");
@@ -183,6 +187,36 @@ TEST_F(InfoCommand, ClassicCodePageTextsAreUtf8AndAligned)
                                        "     2  [KR]이제동                Protoss\n",
                                        "     3  홍길동홍길동홍길동홍길동  Terran\n"})
         EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "in\n" << text.out;
+}
+
+// A classic file with a changed byte is still shown, and says that its sections do not match
+// their checksums.
+TEST_F(InfoCommand, JsonSaysWhetherTheChecksumsMatch)
+{
+    const ReplayBuilder intact = game().one_plain_chunk();
+    const FileLayout layout = intact.layout();
+    const struct {
+        const char* label;
+        std::optional<std::size_t> flipped;
+        const char* checksums;
+    } cases[] = {
+        {"intact", std::nullopt, "ok"},
+        {"a frame of the commands", layout.chunk_at[0] + 3, "mismatch"},
+        {"the header's checksum", layout.header_checksum_at, "mismatch"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.label);
+        std::string bytes = intact.str();
+        if (test.flipped)
+            bytes.at(*test.flipped) ^= 0x01;
+        const CliRun result = run("--json '" + write("flipped.rep", bytes) + "'");
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::vector<json> lines = json_lines(result.out);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0]["error"], nullptr);
+        EXPECT_EQ(lines[0]["actions"], 4);
+        EXPECT_EQ(lines[0]["checksums"], test.checksums);
+    }
 }
 
 TEST_F(InfoCommand, HeaderWithoutCommandsIsNoError)
@@ -230,6 +264,7 @@ TEST_F(InfoCommand, JsonNamesTheFormatOfNewerFiles)
         const std::vector<json> lines = json_lines(result.out);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0]["format"], name);
+        EXPECT_EQ(lines[0]["checksums"], "ok");
         EXPECT_EQ(lines[0]["map"], "\xEA\xB0\x80");
         EXPECT_EQ(lines[0]["players"][0]["name"], long_name);
     }

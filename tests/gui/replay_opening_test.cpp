@@ -377,6 +377,43 @@ TEST_F(ReplayOpeningTest, AFailedOpenRequestIsReportedAndTheEarlierReplayStaysOn
     }
 }
 
+// A replay whose checksums do not match opens like any other, figures and all, and each open of it
+// says once, in a box, that it is damaged; an intact replay says nothing.
+TEST_F(ReplayOpeningTest, AReplayWhoseChecksumsDoNotMatchOpensAndIsSaidToBeDamaged) {
+    std::string damaged_bytes = fixture_replay("Dan");
+    damaged_bytes.at(16) ^= 0x01;  // the header's checksum
+    const std::string damaged = write("damaged.rep", damaged_bytes);
+    const std::string intact = write("intact.rep", fixture_replay("Ivy"));
+    DialogRecorder recorder;
+    MainWindow& window = start(damaged);
+    const struct {
+        const char* name;
+        const std::string& path;
+        std::string bytes;
+        bool opened_at_start;
+        bool damaged;
+    } cases[] = {
+        {"named at start", damaged, damaged_bytes, true, true},
+        {"intact", intact, fixture_replay("Ivy"), false, false},
+        {"damaged", damaged, damaged_bytes, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t boxes_before = c.opened_at_start ? 0 : recorder.boxes().size();
+        if (!c.opened_at_start) open_through_dialog(recorder, c.path);
+        test::pump_events();
+        EXPECT_EQ(title(), "Vantora: " + c.path);
+        EXPECT_EQ(report(), expected_report(c.bytes));
+        ASSERT_EQ(recorder.boxes().size() - boxes_before, c.damaged ? 1u : 0u);
+        if (!c.damaged) continue;
+        const Box& box = recorder.boxes().back();
+        EXPECT_EQ(box.owner, window.hwnd);
+        EXPECT_EQ(box.text, "This replay is damaged: its figures may be wrong.\n" + c.path);
+        EXPECT_EQ(box.caption, "Vantora: warning");
+        EXPECT_EQ(box.style, wxICON_WARNING | wxOK);
+    }
+}
+
 TEST_F(ReplayOpeningTest, OpenRequestsOfOtherKindsOrWithoutAPathOpenNothing) {
     const std::string replay = write("game.rep", fixture_replay("Ann"));
     MainWindow& window = start();
