@@ -12,6 +12,8 @@
 #include <wx/utils.h>
 
 #include "app/replay_drop_target.h"
+#include "platform/atomic_file.h"
+#include "platform/registry_store.h"
 #include "store/settings.h"
 #include "ui/dialog_seams.h"
 #include "ui/display_text.h"
@@ -36,6 +38,20 @@ void show_open_error(MainWindow& window, const std::string& message) {
 void warn_of_damage(MainWindow& window, const std::string& path) {
     message_box(window.hwnd, "This replay is damaged: its figures may be wrong.\n" + path, "Vantora: warning",
                 wxICON_WARNING | wxOK);
+}
+
+// The settings store and the catalogue are left as they are when they are read-only; the user is
+// told once, at start, that what changes in this run will not be kept in them.
+void warn_of_read_only_files(MainWindow& window) {
+    std::string files;
+    for (const std::filesystem::path& file : {registry_store_path(), window.browser_view.catalog.data_file()}) {
+        if (file_is_read_only(file)) files += "\n" + file.string();
+    }
+    if (files.empty()) return;
+    window.hwnd->CallAfter([&window, files] {
+        message_box(window.hwnd, "These files are read-only and are left as they are, so this run's changes are not kept in them:" + files,
+                    "Vantora: warning", wxICON_WARNING | wxOK);
+    });
 }
 
 // An open the user asked for: a replay that cannot be read is reported, and the program goes on
@@ -99,6 +115,7 @@ bool MainWindow::create() {
     browser_view.open_callback = browser_open_callback;
     browser_view.open_context = this;
     accept_dropped_files();
+    warn_of_read_only_files(*this);
     if (!open_start_replay()) tab_host.select_page(browser_view.hwnd);
     return true;
 }

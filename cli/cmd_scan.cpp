@@ -119,7 +119,11 @@ int run_scan(Arguments args)
     if (options->json)
         print_json(catalog);
 
-    if (!catalog.save_file()) {
+    const FileReplaceResult saved = catalog.save_file();
+    if (saved.read_only()) {
+        std::fprintf(stderr, "vantora-cli scan: the catalogue file '%s' is read-only: it was left as it is\n",
+                     options->catalog.string().c_str());
+    } else if (!saved) {
         std::fprintf(stderr, "vantora-cli scan: cannot write the catalogue file '%s'\n",
                      options->catalog.string().c_str());
         return 1;

@@ -297,11 +297,11 @@ bool ReplayCatalog::load_file()
     return load(in);
 }
 
-bool ReplayCatalog::save_file() const
+FileReplaceResult ReplayCatalog::save_file() const
 {
     std::ostringstream out(std::ios::binary);
     if (!save(out))
-        return false;
+        return {FileReplaceResult::Outcome::failed, std::make_error_code(std::errc::io_error)};
     // The user's data folder may not exist yet; a failure shows in the write.
     std::error_code error;
     std::filesystem::create_directories(data_file_.parent_path(), error);

@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "store/catalog_location.h"
 
 namespace vantora {
@@ -106,8 +107,9 @@ public:
     bool save(std::ostream& out) const;
 
     bool load_file();
-    // Writes the data file by replacing it atomically: a failed save keeps the previous file.
-    bool save_file() const;
+    // Writes the data file by replacing it atomically: a failed save keeps the previous file, and a
+    // read-only one is left as it is; the result says which.
+    FileReplaceResult save_file() const;
     const std::filesystem::path& data_file() const { return data_file_; }
 
     // Refresh (update false) rebuilds the catalogue from the replay files under `folder`; Update

@@ -414,6 +414,49 @@ TEST_F(ReplayOpeningTest, AReplayWhoseChecksumsDoNotMatchOpensAndIsSaidToBeDamag
     }
 }
 
+// Read-only settings and catalogue files are named once, in one box, when the window is up; an
+// open afterwards says nothing more about them.
+TEST_F(ReplayOpeningTest, ReadOnlyFilesAreNamedOnceAtStart) {
+    const std::filesystem::path store = home_.settings_store();
+    const struct {
+        const char* label;
+        bool store_read_only;
+        bool catalogue_read_only;
+    } cases[] = {{"neither", false, false}, {"the settings", true, false}, {"both", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::create_directories(store.parent_path());
+        test::write_file(store, "REGEDIT4\n");
+        test::write_file(catalog_file(), std::string(2, '\0'));
+        std::filesystem::permissions(store, c.store_read_only ? std::filesystem::perms::owner_read
+                                                              : std::filesystem::perms::owner_read |
+                                                                    std::filesystem::perms::owner_write);
+        std::filesystem::permissions(catalog_file(), c.catalogue_read_only ? std::filesystem::perms::owner_read
+                                                                           : std::filesystem::perms::owner_read |
+                                                                                 std::filesystem::perms::owner_write);
+        DialogRecorder recorder;
+        start();
+        open_through_dialog(recorder, write("game.rep", fixture_replay("Ann")));
+        test::pump_events();
+        std::string files;
+        if (c.store_read_only) files += "\n" + store.string();
+        if (c.catalogue_read_only) files += "\n" + catalog_file().string();
+        if (files.empty()) {
+            EXPECT_TRUE(recorder.boxes().empty());
+        } else {
+            ASSERT_EQ(recorder.boxes().size(), 1u);
+            EXPECT_EQ(recorder.boxes()[0].text,
+                      "These files are read-only and are left as they are, so this run's changes are not kept in them:" +
+                          files);
+            EXPECT_EQ(recorder.boxes()[0].caption, "Vantora: warning");
+            EXPECT_EQ(recorder.boxes()[0].owner, window_->hwnd);
+        }
+        close();
+        std::filesystem::permissions(store, std::filesystem::perms::owner_all);
+        std::filesystem::permissions(catalog_file(), std::filesystem::perms::owner_all);
+    }
+}
+
 TEST_F(ReplayOpeningTest, OpenRequestsOfOtherKindsOrWithoutAPathOpenNothing) {
     const std::string replay = write("game.rep", fixture_replay("Ann"));
     MainWindow& window = start();

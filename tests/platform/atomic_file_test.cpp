@@ -2,6 +2,11 @@
 
 #include <sys/stat.h>
 
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/file_fixtures.h"
@@ -49,6 +54,83 @@ TEST(ReplaceFileContents, MissingFolderFailsAndCreatesNothing)
     test::TempFolder folder;
     EXPECT_FALSE(replace_file_contents(folder.path() / "missing" / "data.bin", "x"));
     EXPECT_TRUE(test::folder_names(folder.path()).empty());
+}
+
+// A replacement that does not happen says why, and leaves the previous file as it was, mode and
+// all, with no temporary file beside it.
+TEST(ReplaceFileContents, SaysWhyTheFileWasNotReplaced)
+{
+    const struct {
+        const char* label;
+        mode_t mode;              // of the previous file
+        bool folder_in_its_place;
+        rlim_t size_limit;        // 0: none
+        FileReplaceResult::Outcome outcome;
+        std::errc error;
+        const char* reason;
+    } cases[] = {
+        {"read-only file", 0444, false, 0, FileReplaceResult::Outcome::read_only, std::errc(), "the file is read-only"},
+        {"file too large for the limit", 0644, false, 8, FileReplaceResult::Outcome::failed, std::errc::file_too_large,
+         "File too large"},
+        {"a folder in the file's place", 0755, true, 0, FileReplaceResult::Outcome::failed, std::errc::is_a_directory,
+         "Is a directory"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::TempFolder folder;
+        const std::filesystem::path file = folder.path() / "data.bin";
+        if (c.folder_in_its_place)
+            std::filesystem::create_directory(file);
+        else
+            test::write_file(file, "previous");
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        FileReplaceResult result;
+        {
+            std::optional<test::FileSizeLimit> limit;
+            if (c.size_limit != 0)
+                limit.emplace(c.size_limit);
+            result = replace_file_contents(file, "new bytes, more than eight");
+        }
+        EXPECT_FALSE(result);
+        EXPECT_EQ(result.outcome, c.outcome);
+        if (c.error == std::errc()) {
+            EXPECT_FALSE(result.error);
+        } else {
+            EXPECT_EQ(result.error, std::make_error_code(c.error));
+        }
+        EXPECT_EQ(result.reason(), c.reason);
+        if (!c.folder_in_its_place) {
+            EXPECT_EQ(test::read_file(file), "previous");
+        }
+        EXPECT_EQ(file_mode(file), c.mode);
+        EXPECT_EQ(test::folder_names(folder.path()), std::vector<std::string>{"data.bin"});
+    }
+}
+
+TEST(FileIsReadOnly, OnlyAnExistingFileThatMayNotBeWritten)
+{
+    const struct {
+        const char* label;
+        std::optional<mode_t> mode;  // none: no file
+        bool read_only;
+    } cases[] = {
+        {"no file", std::nullopt, false},
+        {"0644", 0644, false},
+        {"0600", 0600, false},
+        {"write for the group only", 0464, false},
+        {"0444", 0444, true},
+        {"0000", 0000, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        test::TempFolder folder;
+        const std::filesystem::path file = folder.path() / "data.bin";
+        if (c.mode) {
+            test::write_file(file, "x");
+            ASSERT_EQ(::chmod(file.c_str(), *c.mode), 0);
+        }
+        EXPECT_EQ(file_is_read_only(file), c.read_only);
+    }
 }
 
 }  // namespace

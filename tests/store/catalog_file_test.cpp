@@ -2,6 +2,8 @@
 
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include "tests/support/classic_texts.h"
@@ -298,6 +300,23 @@ TEST_F(CatalogFileTest, FailedSaveKeepsThePreviousFile)
         EXPECT_FALSE(catalog.save_file());
         EXPECT_EQ(test::read_file(data_file), previous);
     }  // the destructor's save fails the same way
+    EXPECT_EQ(test::read_file(data_file), previous);
+    EXPECT_EQ(test::folder_names(folder.path()), std::vector<std::string>{"rodevedo.dat"});
+}
+
+// A catalogue file made read-only is left as it is by every save, the destructor's too.
+TEST_F(CatalogFileTest, ReadOnlyDataFileIsLeftAsItIs)
+{
+    const std::string previous = Bytes{}.u16(1).entry("/r/a.rep", "A", 1).data;
+    test::write_file(data_file, previous);
+    ASSERT_EQ(::chmod(data_file.c_str(), 0444), 0);
+    {
+        ReplayCatalog catalog(data_file);
+        catalog.insert(make_entry("/r/b.rep", "B"));
+        const FileReplaceResult saved = catalog.save_file();
+        EXPECT_TRUE(saved.read_only());
+        EXPECT_EQ(saved.reason(), "the file is read-only");
+    }
     EXPECT_EQ(test::read_file(data_file), previous);
     EXPECT_EQ(test::folder_names(folder.path()), std::vector<std::string>{"rodevedo.dat"});
 }
