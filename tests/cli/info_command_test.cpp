@@ -173,7 +173,7 @@ TEST_F(InfoCommand, ClassicCodePageTextsAreUtf8AndAligned)
     EXPECT_EQ(lines[0]["map"], korean_name.shown);
     EXPECT_EQ(lines[0]["game_name"], western_name.shown);
     EXPECT_EQ(lines[0]["creator"], mixed_name.shown);
-    const ClassicText* names[] = {&korean_name, &western_name, &mixed_name, &long_korean_name};
+    const auto& names = classic_player_names;
     ASSERT_EQ(lines[0]["players"].size(), 4u);
     for (std::size_t i = 0; i < 4; ++i)
         EXPECT_EQ(lines[0]["players"][i]["name"], names[i]->shown) << names[i]->label;

@@ -22,6 +22,7 @@
 #include "replay/replay.h"
 #include "tests/analysis/command_builder.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/gui/replay_fixtures.h"
 #include "tests/support/classic_texts.h"
 #include "tests/support/replay_builder.h"
 #include "ui/display_text.h"
@@ -450,15 +451,10 @@ TEST_F(ActionsViewTest, NamesAreShownAsTheirCharacters) {
 // The player combo of a classic replay whose names are in the code pages of their clients: each
 // entry starts with the name's characters.
 TEST_F(ActionsViewTest, ClassicCodePageNamesStartTheirComboEntries) {
-    std::istringstream stream(test::classic_replay_with_code_page_texts().str());
-    Replay replay;
-    replay.load(stream);
-    replay.analyse_actions();
-    replay.compute_local_rates(60);
+    const Replay replay = test::analysed_replay(test::classic_replay_with_code_page_texts().str());
     auto page = make_page();
     page->update(replay);
-    const test::ClassicText* names[] = {&test::korean_name, &test::western_name, &test::mixed_name,
-                                        &test::long_korean_name};
+    const auto& names = test::classic_player_names;
     ASSERT_EQ(page->player_combo->GetCount(), 4u);
     for (unsigned row = 0; row < 4; ++row) {
         SCOPED_TRACE(names[row]->label);

@@ -21,6 +21,7 @@
 #include "replay/replay.h"
 #include "store/settings.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/gui/replay_fixtures.h"
 #include "tests/support/classic_texts.h"
 #include "tests/support/replay_builder.h"
 #include "ui/display_text.h"
@@ -349,16 +350,11 @@ TEST_F(GraphViewTest, ThePlayersDialogOpensChoosesPlayersAndClosesAgain) {
 // Names that a classic replay holds in the code pages of their clients show as their characters
 // in the Players dialog, not as empty boxes.
 TEST_F(GraphViewTest, ThePlayersDialogShowsClassicCodePageNames) {
-    std::istringstream stream(test::classic_replay_with_code_page_texts().str());
-    Replay replay;
-    replay.load(stream);
-    replay.analyse_actions();
-    replay.compute_local_rates(60);
+    const Replay replay = test::analysed_replay(test::classic_replay_with_code_page_texts().str());
     auto page = make_page();
     page->update(replay);
     PlayersDialog& dialog = page->players_dialog;
-    const test::ClassicText* names[] = {&test::korean_name, &test::western_name, &test::mixed_name,
-                                        &test::long_korean_name};
+    const auto& names = test::classic_player_names;
     for (std::size_t row = 0; row < 4; ++row) {
         SCOPED_TRACE(names[row]->label);
         EXPECT_EQ(dialog.boxes[row]->GetLabel(), wxString::FromUTF8(names[row]->shown));

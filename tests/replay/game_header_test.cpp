@@ -169,7 +169,7 @@ TEST(StripCodes, ClassicReplayTextsAreDecoded)
     EXPECT_EQ(replay.clean_text(replay.header.map_name()), korean_name.shown);
     EXPECT_EQ(replay.clean_text(replay.header.game_name()), western_name.shown);
     EXPECT_EQ(replay.clean_text(replay.header.creator_name()), mixed_name.shown);
-    const ClassicText* names[] = {&korean_name, &western_name, &mixed_name, &long_korean_name};
+    const auto& names = classic_player_names;
     for (int slot = 0; slot < 4; ++slot) {
         SCOPED_TRACE(names[slot]->label);
         EXPECT_EQ(replay.player_name(slot), names[slot]->shown);

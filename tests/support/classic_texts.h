@@ -4,6 +4,7 @@
 // with what they read as once decoded (UTF-8). Shared by the tests of every area that shows or
 // stores replay texts.
 
+#include <array>
 #include <string>
 
 #include "tests/support/replay_builder.h"
@@ -30,6 +31,10 @@ inline const ClassicText long_korean_name{
     "twelve characters of code page 949",
     "\xC8\xAB\xB1\xE6\xB5\xBF\xC8\xAB\xB1\xE6\xB5\xBF\xC8\xAB\xB1\xE6\xB5\xBF\xC8\xAB\xB1\xE6\xB5\xBF",
     "홍길동홍길동홍길동홍길동"};
+
+// The names of players 0 to 3 of the replay below.
+inline const std::array<const ClassicText*, 4> classic_player_names{&korean_name, &western_name, &mixed_name,
+                                                                    &long_korean_name};
 
 // A classic replay whose players 0 to 3 carry the four names above, with a Korean map, a Western
 // game name and a mixed creator; each player gives one command.
