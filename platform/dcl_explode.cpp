@@ -86,7 +86,7 @@ static_assert(complete(literal_table) && complete(length_table) && complete(dist
 
 // A copy's length and its distance, each in one look-up of the next bits. An entry holds the
 // value in its low 12 bits and the number of bits it takes in its top 4. The length table is
-// indexed by the 9 bits from the copy's flag bit on and takes that bit too; an entry of length 0
+// indexed by the 8 bits behind the copy's flag bit and takes that bit too; an entry of length 0
 // takes only the flag: its code and extra bits do not fit the 8 looked at (only lengths from 24
 // up), and they are decoded step by step instead. A distance table is made for each number of
 // low bits, from the code of the high part and the low bits behind it; its value is the
