@@ -1,6 +1,8 @@
 #include "platform/atomic_file.h"
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <optional>
 #include <string>
@@ -130,6 +132,38 @@ TEST(FileIsReadOnly, OnlyAnExistingFileThatMayNotBeWritten)
             ASSERT_EQ(::chmod(file.c_str(), *c.mode), 0);
         }
         EXPECT_EQ(file_is_read_only(file), c.read_only);
+    }
+}
+
+// For a user other than the file's owner the file is read-only unless its mode lets others write
+// it. Run as root, the test asks in a child process that has become another user.
+TEST(FileIsReadOnly, AnotherUsersFileUnlessOthersMayWriteIt)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "becoming another user needs root";
+    constexpr uid_t other_user = 65534;
+    const struct {
+        mode_t mode;
+        bool read_only;
+    } cases[] = {{0644, true}, {0666, false}, {0600, true}, {0444, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        test::TempFolder folder;
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+        const std::filesystem::path file = folder.path() / "data.bin";
+        test::write_file(file, "x");
+        ASSERT_EQ(::chmod(file.c_str(), c.mode), 0);
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            if (::setgid(other_user) != 0 || ::setuid(other_user) != 0)
+                ::_exit(2);
+            ::_exit(file_is_read_only(file) ? 1 : 0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), c.read_only ? 1 : 0);
     }
 }
 
