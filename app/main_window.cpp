@@ -12,6 +12,8 @@
 #include <wx/utils.h>
 
 #include "app/replay_drop_target.h"
+#include "platform/atomic_file.h"
+#include "platform/registry_store.h"
 #include "store/settings.h"
 #include "ui/dialog_seams.h"
 #include "ui/display_text.h"
@@ -30,6 +32,27 @@ constexpr std::uint32_t local_rate_window_seconds = 60;
 // The load's message, and below it the file it was about.
 void show_open_error(MainWindow& window, const std::string& message, const std::string& path) {
     message_box(window.hwnd, message + "\n" + path, "Vantora: error", wxICON_WARNING | wxOK);
+}
+
+// A replay whose sections do not match their checksums was changed after the game wrote it. It is
+// shown all the same, and the user is told so once the window shows it.
+void warn_of_damage(MainWindow& window, const std::string& path) {
+    message_box(window.hwnd, "This replay is damaged: its figures may be wrong.\n" + path, "Vantora: warning",
+                wxICON_WARNING | wxOK);
+}
+
+// The settings store and the catalogue are left as they are when they are read-only; the user is
+// told once, at start, that what changes in this run will not be kept in them.
+void warn_of_read_only_files(MainWindow& window) {
+    std::string files;
+    for (const std::filesystem::path& file : {registry_store_path(), window.browser_view.catalog.data_file()}) {
+        if (file_is_read_only(file)) files += "\n" + file.string();
+    }
+    if (files.empty()) return;
+    window.hwnd->CallAfter([&window, files] {
+        message_box(window.hwnd, "These files are read-only and are left as they are, so this run's changes are not kept in them:" + files,
+                    "Vantora: warning", wxICON_WARNING | wxOK);
+    });
 }
 
 // An open the user asked for: a replay that cannot be read is reported, and the program goes on
@@ -103,6 +126,7 @@ bool MainWindow::create() {
     browser_view.library_changed = [](void* window) { static_cast<MainWindow*>(window)->trends_view.refill(); };
     browser_view.library_context = this;
     accept_dropped_files();
+    warn_of_read_only_files(*this);
     if (!open_start_replay()) tab_host.select_page(browser_view.hwnd);
     return true;
 }
@@ -147,6 +171,7 @@ void MainWindow::open_replay(const std::string& path) {
     hwnd->SetLabel("Vantora: " + display_text(path));
     settings.recent_file = path;
     tab_host.select_page(statistics_view.hwnd);
+    if (!replay.checksums_match) hwnd->CallAfter([this, path] { warn_of_damage(*this, path); });
 }
 
 void MainWindow::accept_dropped_files() {

@@ -38,7 +38,8 @@ public:
     // Loads and analyses the replay at `path` (the path as given, also in the title), has every
     // page show it, remembers it and selects the Statistics page. Throws Replay::E when the file
     // cannot be read as a replay; the pages, the title, the remembered replay and the selected
-    // page then stay as they were.
+    // page then stay as they were. A replay that opens although its checksums do not match is
+    // said to be damaged, in a box once the window is idle.
     void open_replay(const std::string& path);
 
     // Ends the event loop.

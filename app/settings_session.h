@@ -1,5 +1,8 @@
 #pragma once
 
+#include <cstdio>
+
+#include "platform/registry_store.h"
 #include "store/settings.h"
 
 namespace vantora {
@@ -14,11 +17,17 @@ namespace vantora {
 //         return wxEntry(argc, argv);
 //     }
 //
-// A process that ends abnormally saves nothing.
+// A process that ends abnormally saves nothing, and a read-only store file is left as it is, with a
+// warning on standard error.
 class SettingsSession {
 public:
     SettingsSession() { settings.load(); }
-    ~SettingsSession() { settings.save(); }
+    ~SettingsSession()
+    {
+        if (settings.save().read_only())
+            std::fprintf(stderr, "vantora: the settings file '%s' is read-only: it was left as it is\n",
+                         registry_store_path().c_str());
+    }
     SettingsSession(const SettingsSession&) = delete;
     SettingsSession& operator=(const SettingsSession&) = delete;
 };

@@ -15,6 +15,8 @@ namespace {
 constexpr const char* description =
     "Reads each replay and shows its game name, creator, map, creation time, game version, the\n"
     "players (slot, name, race) and the number of actions, or why the file could not be read.\n"
+    "With --json, \"checksums\" says whether the file's sections match their checksums (\"ok\") or\n"
+    "not (\"mismatch\": the file is damaged and its figures may be wrong).\n"
     "Exit status: 0 when every file was read, 1 when any was not, 2 on bad usage.\n";
 
 std::string utc_time(std::uint32_t seconds)
@@ -71,8 +73,12 @@ nlohmann::ordered_json json_info(const std::string& path, const Replay& replay, 
                            {"name", replay.player_name(index)}});
     }
     nlohmann::ordered_json error = nullptr;
+    // Whether the sections are what their checksums say; unknown for a file that did not load.
+    nlohmann::ordered_json checksums = nullptr;
     if (!error_message.empty())
         error = error_message;
+    else
+        checksums = replay.checksums_match ? "ok" : "mismatch";
     return {{"file", path},
             {"error", error},
             {"loaded", replay.loaded},
@@ -82,6 +88,7 @@ nlohmann::ordered_json json_info(const std::string& path, const Replay& replay, 
             {"creation_time", replay.header.creation_time()},
             {"game_version", replay.game_version()},
             {"format", format_name(replay.format)},
+            {"checksums", checksums},
             {"command_size", replay.command_size()},
             {"actions", replay.actions.size()},
             {"players", players}};

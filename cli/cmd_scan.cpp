@@ -127,10 +127,13 @@ int run_scan(Arguments args)
     if (options->json)
         print_json(catalog);
 
-    std::error_code save_error;
-    if (!catalog.save_file(save_error)) {
+    const FileReplaceResult saved = catalog.save_file();
+    if (saved.read_only()) {
+        std::fprintf(stderr, "vantora-cli scan: the catalogue file '%s' is read-only: it was left as it is\n",
+                     options->catalog.string().c_str());
+    } else if (!saved) {
         std::fprintf(stderr, "vantora-cli scan: cannot write the catalogue file '%s': %s\n",
-                     options->catalog.string().c_str(), save_error.message().c_str());
+                     options->catalog.string().c_str(), saved.reason().c_str());
         return 1;
     }
     return 0;

@@ -7,7 +7,8 @@
 namespace vantora::cli {
 
 // Columns padded to their widest cell, two spaces apart, for output a person reads at a glance.
-// Widths count bytes: replay texts are shown after their codes are stripped, which leaves ASCII.
+// Cells are UTF-8; widths count the columns a terminal gives them: one per character, two for the
+// wide characters of East Asian scripts (Hangul, CJK ideographs, full-width forms).
 class TextTable {
 public:
     enum class Align { left, right };

@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <fcntl.h>
-#include <string>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -35,38 +34,62 @@ void sync_folder(const std::filesystem::path& folder)
     ::close(fd);
 }
 
+FileReplaceResult failure(int error)
+{
+    return {FileReplaceResult::Outcome::failed, std::error_code(error, std::generic_category())};
+}
+
 }  // namespace
 
-bool replace_file_contents(const std::filesystem::path& path, std::string_view bytes)
+std::string FileReplaceResult::reason() const
 {
+    switch (outcome) {
+    case Outcome::replaced:
+        return {};
+    case Outcome::read_only:
+        return "the file is read-only";
+    case Outcome::failed:
+        break;
+    }
+    return error.message();
+}
+
+bool file_is_read_only(const std::filesystem::path& path)
+{
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0)
+        return false;
+    if (::access(path.c_str(), W_OK) != 0)
+        return errno != ENOENT;
+    return ::geteuid() == 0 && (status.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0;
+}
+
+FileReplaceResult replace_file_contents(const std::filesystem::path& path, std::string_view bytes)
+{
+    if (file_is_read_only(path))
+        return {FileReplaceResult::Outcome::read_only, {}};
     const std::filesystem::path folder = path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
     std::string name = (folder / (path.filename().string() + ".XXXXXX")).string();
     const int fd = ::mkstemp(name.data());
     if (fd < 0)
-        return false;
+        return failure(errno);
 
     struct stat previous {};
     const mode_t mode = ::stat(path.c_str(), &previous) == 0 ? (previous.st_mode & 07777) : 0644;
-    bool ok = ::fchmod(fd, mode) == 0 && write_all(fd, bytes) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && ::rename(name.c_str(), path.c_str()) == 0;
-    if (!ok) {
-        // errno keeps the reason of the step that failed, for the caller to report.
-        const int reason = errno;
+    // The first step that fails gives the reason.
+    int error = 0;
+    if (::fchmod(fd, mode) != 0 || !write_all(fd, bytes) || ::fsync(fd) != 0)
+        error = errno;
+    if (::close(fd) != 0 && error == 0)
+        error = errno;
+    if (error == 0 && ::rename(name.c_str(), path.c_str()) != 0)
+        error = errno;
+    if (error != 0) {
         ::unlink(name.c_str());
-        errno = reason;
-        return false;
+        return failure(error);
     }
     sync_folder(folder);
-    return true;
-}
-
-bool replace_file_contents(const std::filesystem::path& path, std::string_view bytes, std::error_code& error)
-{
-    errno = 0;
-    const bool ok = replace_file_contents(path, bytes);
-    error = ok ? std::error_code() : std::error_code(errno != 0 ? errno : EIO, std::generic_category());
-    return ok;
+    return {FileReplaceResult::Outcome::replaced, {}};
 }
 
 }  // namespace vantora

@@ -84,6 +84,51 @@ constexpr auto length_table = make_table<7>(length_lengths);
 constexpr auto distance_table = make_table<8>(distance_lengths);
 static_assert(complete(literal_table) && complete(length_table) && complete(distance_table));
 
+// A copy's length and its distance, each in one look-up of the next bits. An entry holds the
+// value in its low 12 bits and the number of bits it takes in its top 4. The length table is
+// indexed by the 8 bits behind the copy's flag bit and takes that bit too; an entry of length 0
+// takes only the flag: its code and extra bits do not fit the 8 looked at (only lengths from 24
+// up), and they are decoded step by step instead. A distance table is made for each number of
+// low bits, from the code of the high part and the low bits behind it; its value is the
+// distance - 1.
+constexpr std::uint32_t length_lookup_bits = 8;
+constexpr std::uint16_t entry(std::uint32_t value, std::uint32_t bits)
+{
+    return static_cast<std::uint16_t>(value | bits << 12);
+}
+
+constexpr std::array<std::uint16_t, std::size_t{1} << length_lookup_bits> make_length_lookup()
+{
+    std::array<std::uint16_t, std::size_t{1} << length_lookup_bits> table{};
+    for (std::uint32_t index = 0; index < table.size(); ++index) {
+        const Code code = length_table[index & (length_table.size() - 1)];
+        const std::uint32_t extra = length_extra[code.symbol];
+        table[index] = code.length + extra <= length_lookup_bits
+                           ? entry(length_base[code.symbol] + ((index >> code.length) & ((1u << extra) - 1)),
+                                   1 + code.length + extra)
+                           : entry(0, 1);
+    }
+    return table;
+}
+
+template <std::uint32_t low_bits>
+constexpr std::array<std::uint16_t, std::size_t{1} << (8 + low_bits)> make_distance_lookup()
+{
+    std::array<std::uint16_t, std::size_t{1} << (8 + low_bits)> table{};
+    for (std::uint32_t index = 0; index < table.size(); ++index) {
+        const Code code = distance_table[index & 0xFF];
+        table[index] = entry((std::uint32_t{code.symbol} << low_bits) + ((index >> code.length) & ((1u << low_bits) - 1)),
+                             code.length + low_bits);
+    }
+    return table;
+}
+
+constexpr auto length_lookup = make_length_lookup();
+constexpr auto distance_lookup_2 = make_distance_lookup<2>();
+constexpr auto distance_lookup_4 = make_distance_lookup<4>();
+constexpr auto distance_lookup_5 = make_distance_lookup<5>();
+constexpr auto distance_lookup_6 = make_distance_lookup<6>();
+
 constexpr std::uint32_t end_of_stream = 519;  // the longest length stands for the end
 constexpr std::uint32_t longest_copy = end_of_stream - 1;
 
@@ -122,6 +167,12 @@ public:
     int run();
 
 private:
+    // The symbols up to the end-of-stream code, for one literal mode and dictionary size.
+    template <bool coded_literals, std::uint32_t dictionary_bits>
+    int decode_symbols();
+    template <bool coded_literals>
+    int decode_symbols(std::uint32_t dictionary_bits);
+
     // Tops the bit buffer up to at least 56 bits, or to what is left of the input. Where the
     // buffer holds eight more bytes they are loaded at once; the bytes beyond those counted are
     // loaded again by the next refill, at the same places, so or-ing them in twice is harmless.
@@ -161,6 +212,16 @@ private:
         return value;
     }
 
+    // A value of a look-up table (see entry) indexed by the next bits under `mask`, from the
+    // `skipped` bit on.
+    std::uint32_t look_up(const std::uint16_t* table, std::uint32_t mask, std::uint32_t skipped = 0)
+    {
+        const std::uint32_t found = table[(bit_buffer_ >> skipped) & mask];
+        bit_buffer_ >>= found >> 12;
+        bit_count_ -= static_cast<int>(found >> 12);
+        return found & 0xFFF;
+    }
+
     template <std::size_t N>
     std::uint32_t decode(const std::array<Code, N>& table)
     {
@@ -176,6 +237,15 @@ private:
         if (out_ > written_)
             write_(area_.window + written_, out_ - written_, context_);
         written_ = out_;
+    }
+
+    // Once the window is filled up to the flush mark, hands its new bytes over and slides it.
+    void slide_when_full()
+    {
+        if (out_ >= flush_mark) {
+            write_out();
+            slide();
+        }
     }
 
     // Makes room in a full window, keeping the last dictionary-size bytes at its front.
@@ -195,10 +265,18 @@ private:
             // Eight bytes at a time: each piece reads only bytes that are already in place.
             for (std::uint32_t i = 0; i < length; i += 8)
                 std::memcpy(to + i, from + i, 8);
-        } else {
-            for (std::uint32_t i = 0; i < length; ++i)
-                to[i] = from[i];
+            return;
         }
+        // A nearer copy repeats a pattern of `distance` bytes, which repeats as well at the first
+        // multiple of the distance that is 8 or more: once that many bytes are in place, one at a
+        // time, the rest goes eight at a time from that far back.
+        const std::uint32_t period = distance * ((8 + distance - 1) / distance);
+        const std::uint32_t one_by_one = std::min(length, period);
+        std::uint32_t i = 0;
+        for (; i < one_by_one; ++i)
+            to[i] = from[i];
+        for (; i < length; i += 8)
+            std::memcpy(to + i, to + i - period, 8);
     }
 
     DclRead read_;
@@ -241,37 +319,90 @@ int Decoder::run()
     if (dictionary_bits < 4 || dictionary_bits > 6)
         return dcl_bad_dictionary_size;
     dictionary_size_ = 64u << dictionary_bits;
+    return literal_mode ? decode_symbols<true>(dictionary_bits) : decode_symbols<false>(dictionary_bits);
+}
 
-    for (;;) {
-        if (bit_count_ < 32)
+template <bool coded_literals>
+int Decoder::decode_symbols(std::uint32_t dictionary_bits)
+{
+    switch (dictionary_bits) {
+    case 4:
+        return decode_symbols<coded_literals, 4>();
+    case 5:
+        return decode_symbols<coded_literals, 5>();
+    default:
+        return decode_symbols<coded_literals, 6>();
+    }
+}
+
+// The mode and the dictionary size are template arguments so that the loop tests them nowhere.
+// In the plain mode a literal is its flag bit and eight bits, nine in all; the next four symbols
+// are looked at together and as many of them as are literals (counted without a branch) are
+// taken at once, so that a copy between a few literals does not cost a mispredicted branch for
+// each of them. Fewer than four literals mean that a copy follows, which takes at most 30 bits
+// (flag, length code and extra bits, distance code and low bits): the buffer is topped up for it
+// when it holds less. A refill at the top leaves at least 56 bits, enough for four literals.
+template <bool coded_literals, std::uint32_t dictionary_bits>
+int Decoder::decode_symbols()
+{
+    constexpr const std::uint16_t* distance_lookup = dictionary_bits == 4   ? distance_lookup_4.data()
+                                                     : dictionary_bits == 5 ? distance_lookup_5.data()
+                                                                            : distance_lookup_6.data();
+    constexpr std::uint32_t distance_mask = (1u << (8 + dictionary_bits)) - 1;
+    for (;; slide_when_full()) {
+        if (bit_count_ < 48)
             refill();
-        if (bits(1) == 0) {
-            const std::uint32_t literal = literal_mode ? decode(literal_table) : bits(8);
+        if constexpr (coded_literals) {
+            if ((bit_buffer_ & 1) == 0) {
+                bits(1);
+                const std::uint32_t literal = decode(literal_table);
+                if (bit_count_ < 0)
+                    return dcl_truncated_input;
+                area_.window[out_++] = static_cast<std::uint8_t>(literal);
+                continue;
+            }
+        } else {
+            const std::uint64_t next = bit_buffer_;
+            std::uint8_t* to = area_.window + out_;
+            to[0] = static_cast<std::uint8_t>(next >> 1);
+            to[1] = static_cast<std::uint8_t>(next >> 10);
+            to[2] = static_cast<std::uint8_t>(next >> 19);
+            to[3] = static_cast<std::uint8_t>(next >> 28);
+            const auto first = static_cast<std::uint32_t>(~next & 1);
+            const auto second = static_cast<std::uint32_t>(first & ~(next >> 9) & 1);
+            const auto third = static_cast<std::uint32_t>(second & ~(next >> 18) & 1);
+            const auto fourth = static_cast<std::uint32_t>(third & ~(next >> 27) & 1);
+            const std::uint32_t literals = first + second + third + fourth;
+            bits(9 * literals);
+            out_ += literals;
             if (bit_count_ < 0)
                 return dcl_truncated_input;
-            area_.window[out_++] = static_cast<std::uint8_t>(literal);
-        } else {
+            if (literals == 4)
+                continue;
+            if (bit_count_ < 30)
+                refill();
+        }
+        std::uint32_t length = look_up(length_lookup.data(), length_lookup.size() - 1, 1);
+        if (length == 0) {
             const std::uint32_t symbol = decode(length_table);
-            const std::uint32_t length = length_base[symbol] + bits(length_extra[symbol]);
+            length = length_base[symbol] + bits(length_extra[symbol]);
             if (length == end_of_stream) {
                 if (bit_count_ < 0)
                     return dcl_truncated_input;
                 write_out();
                 return dcl_ok;
             }
-            const std::uint32_t low_bits = length == 2 ? 2 : dictionary_bits;
-            const std::uint32_t high = decode(distance_table);
-            const std::uint32_t distance = (high << low_bits) + bits(low_bits) + 1;
-            if (bit_count_ < 0)
-                return dcl_truncated_input;
-            if (distance > out_)
-                return dcl_distance_too_far;
-            copy(distance, length);
         }
-        if (out_ >= flush_mark) {
-            write_out();
-            slide();
-        }
+        // A copy of two bytes has two low bits of distance, every other copy the dictionary's.
+        const bool short_copy = length == 2;
+        const std::uint32_t distance = look_up(short_copy ? distance_lookup_2.data() : distance_lookup,
+                                               short_copy ? distance_lookup_2.size() - 1 : distance_mask) +
+                                       1;
+        if (bit_count_ < 0)
+            return dcl_truncated_input;
+        if (distance > out_)
+            return dcl_distance_too_far;
+        copy(distance, length);
     }
 }
 

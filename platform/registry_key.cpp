@@ -28,36 +28,37 @@ bool RegistryKey::open(RegistryRoot root, std::string_view sub_key)
     const std::filesystem::path path = registry_store_path();
     if (path.empty())
         return false;
-    const std::optional<RegistryStore> store = read_registry_store(path);
+    const std::string key = std::string(root_name(root)) + "\\" + std::string(sub_key);
+    // Only this key is kept: the others are read again, whole, when the writes go to the file.
+    const std::optional<RegistryStore> store = read_registry_store(path, key);
     if (!store)
         return false;
-    const std::string key = std::string(root_name(root)) + "\\" + std::string(sub_key);
     const RegistrySection* section = store->find(key);
-    section_ = section ? *section : RegistrySection{key, {}};
+    section_ = section ? *section : RegistrySection(key);
     store_path_ = path;
     open_ = true;
     return true;
 }
 
-bool RegistryKey::close()
+FileReplaceResult RegistryKey::close()
 {
+    FileReplaceResult stored{FileReplaceResult::Outcome::replaced, {}};
     if (!open_)
-        return true;
+        return stored;
     open_ = false;
-    bool stored = true;
     if (!pending_.empty()) {
         std::optional<RegistryStore> store = read_registry_store(store_path_);
         if (store) {
-            RegistrySection& section = store->section(section_.key);
+            RegistrySection& section = store->section(section_.key());
             for (RegistryValue& value : pending_)
                 section.set(std::move(value));
             stored = write_registry_store(store_path_, *store);
         } else {
-            stored = false;
+            stored = {FileReplaceResult::Outcome::failed, std::make_error_code(std::errc::io_error)};
         }
     }
     pending_.clear();
-    section_ = {};
+    section_ = RegistrySection();
     return stored;
 }
 

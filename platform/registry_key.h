@@ -31,9 +31,10 @@ public:
     // Closes the key held before, then opens (creates) `sub_key` under `root`, for example
     // "Software\\rodevedo". False when the store file cannot be found or read.
     bool open(RegistryRoot root, std::string_view sub_key);
-    // Writes the buffered values and lets the key go. False when they could not be stored; the
-    // key is closed either way.
-    bool close();
+    // Writes the buffered values and lets the key go; nothing to write counts as written. The
+    // result says why they could not be stored (a read-only store file is left as it is); the key
+    // is closed either way.
+    FileReplaceResult close();
     bool is_open() const { return open_; }
 
     // The text of a text value of at most 511 bytes; the default for a missing value, a value of

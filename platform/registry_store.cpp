@@ -29,33 +29,31 @@ std::optional<std::string> take_quoted(std::string_view& rest)
     if (rest.empty() || rest.front() != '"')
         return std::nullopt;
     std::string text;
-    for (std::size_t i = 1; i < rest.size(); ++i) {
-        const char c = rest[i];
-        if (c == '"') {
-            rest.remove_prefix(i + 1);
+    for (std::size_t from = 1;;) {
+        const std::size_t special = rest.find_first_of("\"\\", from);
+        if (special == std::string_view::npos)
+            return std::nullopt;
+        text.append(rest.substr(from, special - from));
+        if (rest[special] == '"') {
+            rest.remove_prefix(special + 1);
             return text;
         }
-        if (c == '\\') {
-            if (i + 1 == rest.size() || (rest[i + 1] != '\\' && rest[i + 1] != '"'))
-                return std::nullopt;
-            text += rest[++i];
-            continue;
-        }
-        text += c;
+        if (special + 1 == rest.size() || (rest[special + 1] != '\\' && rest[special + 1] != '"'))
+            return std::nullopt;
+        text += rest[special + 1];
+        from = special + 2;
     }
-    return std::nullopt;
 }
 
-std::string quote_text(std::string_view text)
+void append_quoted(std::string& out, std::string_view text)
 {
-    std::string out = "\"";
+    out += '"';
     for (const char c : text) {
         if (c == '\\' || c == '"')
             out += '\\';
         out += c;
     }
     out += '"';
-    return out;
 }
 
 // Exactly the eight digits of the export format: a line cut short must not read as a smaller number.
@@ -80,23 +78,27 @@ std::optional<std::uint32_t> parse_hex_dword(std::string_view digits)
 
 // "name"=<value> or @=<value>. A line whose name cannot be read is unreadable; a readable name
 // with a value that is neither a whole quoted text nor dword:<8 hex digits> is of another type.
+// Only those two keep their line, to be written back as found.
 RegistryValue parse_value_line(std::string_view line)
 {
     RegistryValue value;
-    value.line = std::string(line);
     std::string_view rest = trim(line);
     std::string name;
     if (!rest.empty() && rest.front() == '@') {
         rest.remove_prefix(1);
     } else {
         std::optional<std::string> quoted_name = take_quoted(rest);
-        if (!quoted_name)
+        if (!quoted_name) {
+            value.line = std::string(line);
             return value;
+        }
         name = std::move(*quoted_name);
     }
     rest = trim(rest);
-    if (rest.empty() || rest.front() != '=')
+    if (rest.empty() || rest.front() != '=') {
+        value.line = std::string(line);
         return value;
+    }
     rest = trim(rest.substr(1));
 
     value.name = std::move(name);
@@ -113,25 +115,30 @@ RegistryValue parse_value_line(std::string_view line)
             value.dword = *dword;
         }
     }
+    if (value.type == RegistryValue::Type::other)
+        value.line = std::string(line);
     return value;
 }
 
-std::string value_line(const RegistryValue& value)
+void append_value_line(std::string& out, const RegistryValue& value)
 {
-    const std::string name = value.name.empty() ? std::string("@") : quote_text(value.name);
-    switch (value.type) {
-    case RegistryValue::Type::text:
-        return name + "=" + quote_text(value.text);
-    case RegistryValue::Type::dword: {
-        char digits[9];
-        std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(value.dword));
-        return name + "=dword:" + digits;
+    if (value.type == RegistryValue::Type::other || value.type == RegistryValue::Type::unreadable) {
+        out += value.line;
+        return;
     }
-    case RegistryValue::Type::other:
-    case RegistryValue::Type::unreadable:
-        break;
+    if (value.name.empty())
+        out += '@';
+    else
+        append_quoted(out, value.name);
+    if (value.type == RegistryValue::Type::text) {
+        out += '=';
+        append_quoted(out, value.text);
+        return;
     }
-    return value.line;
+    char digits[9];
+    std::snprintf(digits, sizeof digits, "%08x", static_cast<unsigned>(value.dword));
+    out += "=dword:";
+    out += digits;
 }
 
 }  // namespace
@@ -156,40 +163,41 @@ RegistryValue RegistryValue::make_dword(std::string_view name, std::uint32_t dwo
 
 const RegistryValue* RegistrySection::find(std::string_view name) const
 {
-    for (const RegistryValue& value : values)
-        if (value.type != RegistryValue::Type::unreadable && ascii_iequal(value.name, name))
-            return &value;
-    return nullptr;
+    const std::optional<std::size_t> found =
+        index_.find(name, [this](std::size_t i) -> std::string_view { return values_[i].name; });
+    return found ? &values_[*found] : nullptr;
 }
 
 void RegistrySection::set(RegistryValue value)
 {
-    for (RegistryValue& present : values)
-        if (present.type != RegistryValue::Type::unreadable && ascii_iequal(present.name, value.name)) {
-            present = std::move(value);
+    if (value.type != RegistryValue::Type::unreadable) {
+        if (const std::optional<std::size_t> found =
+                index_.find(value.name, [this](std::size_t i) -> std::string_view { return values_[i].name; })) {
+            values_[*found] = std::move(value);
             return;
         }
-    values.push_back(std::move(value));
+        index_.insert(value.name, values_.size());
+    }
+    values_.push_back(std::move(value));
 }
 
 const RegistrySection* RegistryStore::find(std::string_view key) const
 {
-    for (const RegistrySection& section : sections)
-        if (ascii_iequal(section.key, key))
-            return &section;
-    return nullptr;
+    const std::optional<std::size_t> found =
+        index_.find(key, [this](std::size_t i) -> std::string_view { return sections_[i].key(); });
+    return found ? &sections_[*found] : nullptr;
 }
 
 RegistrySection& RegistryStore::section(std::string_view key)
 {
-    for (RegistrySection& section : sections)
-        if (ascii_iequal(section.key, key))
-            return section;
-    sections.push_back(RegistrySection{std::string(key), {}});
-    return sections.back();
+    if (const std::optional<std::size_t> found =
+            index_.find(key, [this](std::size_t i) -> std::string_view { return sections_[i].key(); }))
+        return sections_[*found];
+    index_.insert(key, sections_.size());
+    return sections_.emplace_back(std::string(key));
 }
 
-RegistryStore RegistryStore::parse(std::string_view file_text)
+RegistryStore RegistryStore::parse(std::string_view file_text, std::optional<std::string_view> only_key)
 {
     std::vector<std::string_view> lines;
     while (!file_text.empty()) {
@@ -203,6 +211,7 @@ RegistryStore RegistryStore::parse(std::string_view file_text)
 
     RegistryStore store;
     RegistrySection* current = nullptr;
+    bool in_section = false;
     bool header_seen = false;
     for (std::size_t i = 0; i < lines.size(); ++i) {
         const std::string_view line = trim(lines[i]);
@@ -214,22 +223,27 @@ RegistryStore RegistryStore::parse(std::string_view file_text)
                 continue;
         }
         if (line.size() >= 2 && line.front() == '[' && line.back() == ']') {
-            current = &store.section(line.substr(1, line.size() - 2));
+            const std::string_view key = line.substr(1, line.size() - 2);
+            in_section = true;
+            current = !only_key || ascii_iequal(key, *only_key) ? &store.section(key) : nullptr;
             continue;
         }
-        if (!current) {
+        if (!in_section) {
             store.preamble.emplace_back(lines[i]);
             continue;
         }
-        RegistryValue value = parse_value_line(lines[i]);
         // Binary and multi-text values may go on over lines that end in a backslash.
+        if (!current) {
+            if (lines[i].back() == '\\' && parse_value_line(lines[i]).type != RegistryValue::Type::text)
+                while (lines[i].back() == '\\' && i + 1 < lines.size())
+                    ++i;
+            continue;
+        }
+        RegistryValue value = parse_value_line(lines[i]);
         if (value.type != RegistryValue::Type::text)
             while (!value.line.empty() && value.line.back() == '\\' && i + 1 < lines.size())
                 value.line += "\n" + std::string(lines[++i]);
-        if (value.type == RegistryValue::Type::unreadable)
-            current->values.push_back(std::move(value));
-        else
-            current->set(std::move(value));
+        current->set(std::move(value));
     }
     return store;
 }
@@ -237,14 +251,20 @@ RegistryStore RegistryStore::parse(std::string_view file_text)
 std::string RegistryStore::serialize() const
 {
     std::string out = "REGEDIT4\n";
-    for (const std::string& line : preamble)
-        out += line + "\n";
-    for (const RegistrySection& section : sections) {
-        out += "\n[" + section.key + "]\n";
-        for (const RegistryValue& value : section.values)
-            out += value_line(value) + "\n";
+    for (const std::string& line : preamble) {
+        out += line;
+        out += '\n';
     }
-    out += "\n";
+    for (const RegistrySection& section : sections_) {
+        out += "\n[";
+        out += section.key();
+        out += "]\n";
+        for (const RegistryValue& value : section.values()) {
+            append_value_line(out, value);
+            out += '\n';
+        }
+    }
+    out += '\n';
     return out;
 }
 
@@ -267,7 +287,8 @@ std::filesystem::path registry_store_path()
     return base / "rodevedo" / "registry.reg";
 }
 
-std::optional<RegistryStore> read_registry_store(const std::filesystem::path& path)
+std::optional<RegistryStore> read_registry_store(const std::filesystem::path& path,
+                                                std::optional<std::string_view> only_key)
 {
     std::error_code error;
     const std::filesystem::file_status status = std::filesystem::status(path, error);
@@ -278,13 +299,20 @@ std::optional<RegistryStore> read_registry_store(const std::filesystem::path& pa
     std::ifstream in(path, std::ios::binary);
     if (!in)
         return std::nullopt;
-    const std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    // Read in one piece of the file's size; a file that grows meanwhile is read to its end.
+    const std::uintmax_t size = std::filesystem::file_size(path, error);
+    std::string text(error ? 0 : static_cast<std::size_t>(size), '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<std::size_t>(in.gcount()));
     if (in.bad())
         return std::nullopt;
-    return RegistryStore::parse(text);
+    text.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad())
+        return std::nullopt;
+    return RegistryStore::parse(text, only_key);
 }
 
-bool write_registry_store(const std::filesystem::path& path, const RegistryStore& store)
+FileReplaceResult write_registry_store(const std::filesystem::path& path, const RegistryStore& store)
 {
     std::error_code error;
     std::filesystem::create_directories(path.parent_path(), error);

@@ -1,6 +1,10 @@
 #include "replay/game_header.h"
 
+#include <optional>
+
+#include "platform/code_page.h"
 #include "replay/byte_reader.h"
+#include "replay/utf8_text.h"
 
 namespace vantora {
 namespace {
@@ -71,14 +75,22 @@ std::string race_name(std::uint8_t race)
 
 std::string strip_codes(std::string_view text)
 {
-    // Read as signed bytes, the colour and formatting codes 0x00-0x07 and every byte of 0x80 and
-    // above are 7 or less; all of them are left out.
+    // The colour and formatting codes 0x00-0x07 go first, so that one between the bytes of a
+    // character does not break it.
     std::string plain;
     plain.reserve(text.size());
     for (const char c : text)
-        if (static_cast<std::int8_t>(c) > 7)
+        if (static_cast<unsigned char>(c) > 7)
             plain.push_back(c);
-    return plain;
+    // The classic clients wrote the texts in the code page of their system: Korean ones in 949,
+    // Western ones in 1252. A text that reads as UTF-8 (every ASCII text does) is taken as it is;
+    // otherwise the whole text is read in one code page, since one client wrote it: 949 when all
+    // of it forms characters of 949, else 1252, in which every byte is a character.
+    if (is_utf8(plain))
+        return plain;
+    if (std::optional<std::string> korean = cp949_to_utf8(plain))
+        return std::move(*korean);
+    return cp1252_to_utf8(plain);
 }
 
 }  // namespace vantora

@@ -32,6 +32,9 @@ struct GameHeader {
 };
 
 std::string race_name(std::uint8_t race);
+// A classic replay's text as it is shown and stored: the colour codes 0x00-0x07 left out and the
+// rest decoded to UTF-8 (UTF-8 as it is, else code page 949, else code page 1252). ASCII texts come
+// out unchanged.
 std::string strip_codes(std::string_view text);
 
 }  // namespace vantora

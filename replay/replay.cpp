@@ -53,6 +53,7 @@ void Replay::reset()
     header.bytes.fill(0);
     command_prefix.fill(0);
     loaded = false;
+    checksums_match = true;
     actions.clear();  // keeps the storage for the next load
     section_names.reset();
     chat.clear();

@@ -57,6 +57,10 @@ public:
     std::array<std::uint8_t, prefix_size> command_prefix{};
     ByteBuffer command_data;
     bool loaded = false;
+    // Whether the checksums in the prefixes match the sections read: the ID, the header, the
+    // command size and, once decoded, the commands. A classic file is loaded whatever they say, so
+    // that a damaged game can still be looked at; a newer one is refused when they do not match.
+    bool checksums_match = true;
     std::vector<Action> actions;
     // Newer files only: each slot's name from the names section (raw UTF-8, up to its zero byte),
     // when that section decoded; the header's names are cut to 24 bytes.

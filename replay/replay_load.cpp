@@ -22,7 +22,7 @@ constexpr std::size_t id_section_size = 16;
 constexpr std::size_t id_at = 12;
 constexpr std::string_view id_1_21 = "seRS";
 
-// The fields of the newer format's sections inside the two prefixes.
+// The fields of the sections inside the two prefixes, in classic files as in newer ones.
 constexpr std::size_t header_checksum_at = 16;
 constexpr std::size_t header_chunk_count_at = 20;
 constexpr std::size_t command_size_checksum_at = 0;
@@ -61,6 +61,10 @@ void allocate_commands(Replay& replay, std::uint32_t size)
 // stored length is exactly what is still missing of the section is stored plain, every other chunk
 // is DCL data of at most 8192 bytes. Nothing behind the last chunk is read. The order of the tests
 // decides which message a damaged file gets: a file that ends early always reports a failed read.
+// The prefixes are the fields of the sections of the newer layout (the ID section, then the
+// header's checksum, chunk count and first length; the command size's section, then the commands'
+// checksum, chunk count and first length): their checksums are tested, but a mismatch only marks
+// the replay, it never fails the load.
 void load_classic(Replay& replay, ReplayInput& input)
 {
     const std::uint32_t header_length = replay.packed_header_length();
@@ -73,8 +77,13 @@ void load_classic(Replay& replay, ReplayInput& input)
                                       GameHeader::size);
     if (result != 0 || written != GameHeader::size)
         throw Replay::E(Replay::E::corrupted);
+    const ByteReader file_fields(replay.file_prefix);
+    replay.checksums_match = is_small_section(file_fields, 0) &&
+                             file_fields.u32(header_checksum_at) == SectionReader::checksum(replay.header.bytes);
 
     input.read(replay.command_prefix);
+    const ByteReader command_fields(replay.command_prefix);
+    replay.checksums_match = replay.checksums_match && is_small_section(command_fields, command_size_checksum_at);
     const std::uint32_t size = replay.command_size();
     if (size == 0)
         return;  // a header without commands: not an error, but nothing is loaded
@@ -102,6 +111,8 @@ void load_classic(Replay& replay, ReplayInput& input)
     }
     if (decoded != size)
         throw Replay::E(Replay::E::corrupted);
+    replay.checksums_match = replay.checksums_match && SectionReader::checksum(replay.command_data.span()) ==
+                                                           command_fields.u32(command_checksum_at);
     replay.decode_commands();
     replay.loaded = true;
 }

@@ -58,6 +58,17 @@ Utf8Character next_utf8_character(std::string_view text)
     return {code_point, length};
 }
 
+bool is_utf8(std::string_view text)
+{
+    while (!text.empty()) {
+        const std::size_t length = next_utf8_character(text).length;
+        if (length == 0)
+            return false;
+        text.remove_prefix(length);
+    }
+    return true;
+}
+
 std::string clean_utf8(std::string_view text)
 {
     std::string clean;

@@ -24,4 +24,7 @@ struct Utf8Character {
 };
 Utf8Character next_utf8_character(std::string_view text);
 
+// True when the whole text is well-formed UTF-8 (so also when it is ASCII).
+bool is_utf8(std::string_view text);
+
 }  // namespace vantora

@@ -272,26 +272,18 @@ bool ReplayCatalog::load_file()
     return ok;
 }
 
-bool ReplayCatalog::save_file(std::error_code& error)
+FileReplaceResult ReplayCatalog::save_file()
 {
     std::ostringstream out(std::ios::binary);
-    if (!save(out)) {
-        error = std::make_error_code(std::errc::not_enough_memory);
-        return false;
-    }
+    if (!save(out))
+        return {FileReplaceResult::Outcome::failed, std::make_error_code(std::errc::io_error)};
     // The user's data folder may not exist yet; a failure shows in the write.
     std::error_code folder_error;
     std::filesystem::create_directories(data_file_.parent_path(), folder_error);
-    if (!replace_file_contents(data_file_, out.view(), error))
-        return false;
-    unsaved_ = false;
-    return true;
-}
-
-bool ReplayCatalog::save_file()
-{
-    std::error_code error;
-    return save_file(error);
+    FileReplaceResult result = replace_file_contents(data_file_, out.view());
+    if (result)
+        unsaved_ = false;
+    return result;
 }
 
 void ReplayCatalog::scan(ScanCounts& counts, const std::string& folder, bool recurse, bool update,

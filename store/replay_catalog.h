@@ -11,6 +11,7 @@
 #include <system_error>
 #include <vector>
 
+#include "platform/atomic_file.h"
 #include "store/catalog_location.h"
 #include "store/list_replay_files.h"
 
@@ -129,10 +130,9 @@ public:
     bool save(std::ostream& out) const;
 
     bool load_file();
-    // Writes the data file by replacing it atomically: a failed save keeps the previous file, and
-    // `error` gets the system's reason.
-    bool save_file(std::error_code& error);
-    bool save_file();
+    // Writes the data file by replacing it atomically: a failed save keeps the previous file, and a
+    // read-only one is left as it is; the result says which.
+    FileReplaceResult save_file();
     const std::filesystem::path& data_file() const { return data_file_; }
     // The content differs from the data file as last read or written: the file was missing or
     // damaged, or the content changed since.

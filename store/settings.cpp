@@ -81,7 +81,7 @@ void Settings::load()
     key.close();
 }
 
-void Settings::save() const
+FileReplaceResult Settings::save() const
 {
     RegistryKey key;
     key.open(RegistryRoot::local_machine, program_key);
@@ -98,7 +98,7 @@ void Settings::save() const
     for (unsigned i = 0; i < recent_folders.size(); ++i)
         write_setting_text(key, recent_folder_name(i), recent_folders[i]);
     // The one rewrite of the store file.
-    key.close();
+    return key.close();
 }
 
 }  // namespace vantora

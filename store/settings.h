@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <string>
 
+#include "platform/atomic_file.h"
+
 namespace vantora {
 
 // The user's choices that survive a restart. Read once at start-up and written once at exit.
@@ -26,8 +28,9 @@ struct Settings {
 
     // Reads every field from the store; missing or unusable values take their defaults.
     void load();
-    // Writes every stored field, every time.
-    void save() const;
+    // Writes every stored field, every time. A read-only store file is left as it is, which the
+    // result says.
+    FileReplaceResult save() const;
 };
 
 // The program's one settings record.

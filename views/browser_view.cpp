@@ -161,7 +161,7 @@ void BrowserView::refill_list() {
 void BrowserView::run_scan(bool update) {
     if (list == nullptr || progress_bar == nullptr) return;
     ScanCounts counts;
-    std::error_code save_error;
+    FileReplaceResult saved;
     {
         const ScanBusy busy(*this, scanning_);
         // The rows point into the catalogue, which the scan changes: the list shows none meanwhile.
@@ -173,10 +173,11 @@ void BrowserView::run_scan(bool update) {
         update_library(update);
         refill_list();
         // Written at once, so that a run that ends without its last write keeps the scan.
-        catalog.save_file(save_error);
+        saved = catalog.save_file();
     }
-    if (save_error)
-        message_box(hwnd, catalog_save_failure_text(catalog.data_file(), save_error), "Vantora: error",
+    // A read-only catalogue was named in the box at start.
+    if (!saved && !saved.read_only())
+        message_box(hwnd, catalog_save_failure_text(catalog.data_file(), saved.error), "Vantora: error",
                     wxOK | wxICON_WARNING);
     if (close_after_scan_) {
         std::exchange(close_after_scan_, nullptr)();

@@ -18,8 +18,8 @@ constexpr unsigned startup_exclusion_seconds = 120;
 
 // A cleaned replay text in the report: the three characters that HTML would read as markup are
 // written as entities, and every character beyond ASCII as a numeric character reference, so that
-// the report is ASCII and shows the same whatever encoding a browser assumes. Classic texts are
-// ASCII once cleaned, so they come out as they always did.
+// the report is ASCII and shows the same whatever encoding a browser assumes. Texts of ASCII only
+// come out as they always did.
 std::string html_text(std::string_view clean)
 {
     constexpr char digits[] = "0123456789ABCDEF";

@@ -7,12 +7,14 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "tests/cli/cli_run.h"
+#include "tests/support/classic_texts.h"
 #include "tests/support/replay_builder.h"
 
 namespace vantora::test {
@@ -45,7 +47,7 @@ protected:
         builder
             .game_name("\x03"
                        "Friday\x06 game")
-            .creator("Host\xB0")
+            .creator("Host\xB0")  // code page 1252: a degree sign
             .map("Lost Temple")
             .creation_time(1200000000);
         builder
@@ -79,7 +81,7 @@ TEST_F(InfoCommand, ShowsHeaderPlayersAndActionCount)
     EXPECT_EQ(result.status, 0);
     EXPECT_EQ(result.err, "");
     for (const char* expected :
-         {"game name      Friday game\n", "creator        Host\n", "map            Lost Temple\n",
+         {"game name      Friday game\n", "creator        Host°\n", "map            Lost Temple\n",
           "creation time  2008-01-10 21:20:00 UTC\n", "game version   1.12\n", "actions        4\n",
           "     0  Ann   Protoss\n", "     3  Bo    Random\n"})
         EXPECT_NE(result.out.find(expected), std::string::npos) << expected << "\nin\n" << result.out;
@@ -98,11 +100,12 @@ TEST_F(InfoCommand, JsonHasExactlyTheListedFields)
         {"error", nullptr},
         {"loaded", true},
         {"game_name", "Friday game"},
-        {"creator", "Host"},
+        {"creator", "Host°"},
         {"map", "Lost Temple"},
         {"creation_time", 1200000000},
         {"game_version", 112},
         {"format", "classic"},
+        {"checksums", "ok"},
         {"command_size", 19},
         {"actions", 4},
         {"players",
@@ -147,13 +150,73 @@ TEST_F(InfoCommand, FailedLoadsShowTheirErrorAndWhatTheyLeft)
     EXPECT_EQ(lines[4]["error"], "Can't access file");
     EXPECT_EQ(lines[4]["command_size"], 0);
     for (const json& line : lines)
-        EXPECT_EQ(line.size(), 12u) << line.dump();
+        EXPECT_EQ(line.size(), 13u) << line.dump();
+    for (std::size_t failed = 1; failed < lines.size(); ++failed)
+        EXPECT_EQ(lines[failed]["checksums"], nullptr) << "a file that did not load has no verdict";
 
     // Without --json, failures go to stderr as "FILE: MESSAGE" and the good file is still shown.
     const CliRun text = run("'" + good + "' '" + missing + "'");
     EXPECT_EQ(text.status, 1);
     EXPECT_EQ(text.err, missing + ": Can't access file\n");
     EXPECT_NE(text.out.find("Friday game"), std::string::npos);
+}
+
+// A classic file's texts in the code pages of their clients come out as UTF-8, and the table of
+// players stays aligned for a terminal, where a Korean character takes two columns.
+TEST_F(InfoCommand, ClassicCodePageTextsAreUtf8AndAligned)
+{
+    const std::string path = write("names.rep", classic_replay_with_code_page_texts().str());
+    const CliRun json_run = run("--json '" + path + "'");
+    EXPECT_EQ(json_run.status, 0) << json_run.err;
+    const std::vector<json> lines = json_lines(json_run.out);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0]["map"], korean_name.shown);
+    EXPECT_EQ(lines[0]["game_name"], western_name.shown);
+    EXPECT_EQ(lines[0]["creator"], mixed_name.shown);
+    const auto& names = classic_player_names;
+    ASSERT_EQ(lines[0]["players"].size(), 4u);
+    for (std::size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(lines[0]["players"][i]["name"], names[i]->shown) << names[i]->label;
+
+    // The longest name, twelve wide characters, sets the column's width of 24.
+    const CliRun text = run("'" + path + "'");
+    EXPECT_EQ(text.status, 0) << text.err;
+    for (const std::string expected : {"  Slot  Name                      Race\n",
+                                       "     0  홍길동                    Zerg\n",
+                                       "     1  Jörg Müller René™         Terran\n",
+                                       "     2  [KR]이제동                Protoss\n",
+                                       "     3  홍길동홍길동홍길동홍길동  Terran\n"})
+        EXPECT_NE(text.out.find(expected), std::string::npos) << expected << "in\n" << text.out;
+}
+
+// A classic file with a changed byte is still shown, and says that its sections do not match
+// their checksums.
+TEST_F(InfoCommand, JsonSaysWhetherTheChecksumsMatch)
+{
+    const ReplayBuilder intact = game().one_plain_chunk();
+    const FileLayout layout = intact.layout();
+    const struct {
+        const char* label;
+        std::optional<std::size_t> flipped;
+        const char* checksums;
+    } cases[] = {
+        {"intact", std::nullopt, "ok"},
+        {"a frame of the commands", layout.chunk_at[0] + 3, "mismatch"},
+        {"the header's checksum", layout.header_checksum_at, "mismatch"},
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.label);
+        std::string bytes = intact.str();
+        if (test.flipped)
+            bytes.at(*test.flipped) ^= 0x01;
+        const CliRun result = run("--json '" + write("flipped.rep", bytes) + "'");
+        EXPECT_EQ(result.status, 0) << result.err;
+        const std::vector<json> lines = json_lines(result.out);
+        ASSERT_EQ(lines.size(), 1u);
+        EXPECT_EQ(lines[0]["error"], nullptr);
+        EXPECT_EQ(lines[0]["actions"], 4);
+        EXPECT_EQ(lines[0]["checksums"], test.checksums);
+    }
 }
 
 TEST_F(InfoCommand, HeaderWithoutCommandsIsNoError)
@@ -201,6 +264,7 @@ TEST_F(InfoCommand, JsonNamesTheFormatOfNewerFiles)
         const std::vector<json> lines = json_lines(result.out);
         ASSERT_EQ(lines.size(), 1u);
         EXPECT_EQ(lines[0]["format"], name);
+        EXPECT_EQ(lines[0]["checksums"], "ok");
         EXPECT_EQ(lines[0]["map"], "\xEA\xB0\x80");
         EXPECT_EQ(lines[0]["players"][0]["name"], long_name);
     }

@@ -20,6 +20,7 @@
 #include "replay/replay.h"
 #include "tests/analysis/command_builder.h"
 #include "tests/cli/cli_run.h"
+#include "tests/support/file_fixtures.h"
 #include "tests/support/replay_builder.h"
 #include "views/statistics_report.h"
 
@@ -517,6 +518,29 @@ TEST_F(ReplayCommands, StatsTextShowsSharesWithOneDecimal)
         const std::string& line = lines[3 + commands.size() + i];
         EXPECT_EQ(line.rfind(reasons[i].name + " ", 0), 0u) << line;
         EXPECT_EQ(line.substr(line.size() - percent(reasons[i].share).size()), percent(reasons[i].share)) << line;
+    }
+}
+
+// A scan writes the catalogue file unless the file is read-only, which it leaves as it is with a
+// warning; the scan itself still succeeds.
+TEST_F(ReplayCommands, ScanLeavesAReadOnlyCatalogueAsItIs)
+{
+    const fs::path catalogue = *folder_ / "catalogue.dat";
+    const fs::path replays = *folder_ / "scanned";
+    fs::create_directories(replays);
+    fs::copy_file(game_path(), replays / "game.rep", fs::copy_options::overwrite_existing);
+    for (const bool read_only : {false, true}) {
+        SCOPED_TRACE(read_only ? "read-only" : "writable");
+        test::write_file(catalogue, std::string(2, '\0'));
+        fs::permissions(catalogue, read_only ? fs::perms::owner_read : fs::perms::owner_read | fs::perms::owner_write);
+        const CliRun result = run_cli("scan --catalog '" + catalogue.string() + "' '" + replays.string() + "'", *folder_);
+        EXPECT_EQ(result.status, 0);
+        EXPECT_NE(result.out.find("1 file(s) was appended"), std::string::npos) << result.out;
+        const std::string warning =
+            "vantora-cli scan: the catalogue file '" + catalogue.string() + "' is read-only: it was left as it is\n";
+        EXPECT_EQ(result.err.find(warning) != std::string::npos, read_only) << result.err;
+        EXPECT_EQ(test::read_file(catalogue) == std::string(2, '\0'), read_only);
+        fs::permissions(catalogue, fs::perms::owner_all);
     }
 }
 

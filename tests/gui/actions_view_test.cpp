@@ -23,6 +23,8 @@
 #include "replay/replay.h"
 #include "tests/analysis/command_builder.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/gui/replay_fixtures.h"
+#include "tests/support/classic_texts.h"
 #include "tests/support/replay_builder.h"
 #include "ui/child_size.h"
 #include "ui/display_text.h"
@@ -458,6 +460,21 @@ TEST_F(ActionsViewTest, NamesAreShownAsTheirCharacters) {
     EXPECT_EQ(page->player_combo->GetString(1), wxString(L"Bad\u00E9 (Zerg, APM = 2, EAPM = 0)"));
     EXPECT_EQ(combo_slots(page->player_combo), (std::vector<int>{0, 4}));
     EXPECT_EQ(page->player_combo->GetSelection(), 0);
+}
+
+// The player combo of a classic replay whose names are in the code pages of their clients: each
+// entry starts with the name's characters.
+TEST_F(ActionsViewTest, ClassicCodePageNamesStartTheirComboEntries) {
+    const Replay replay = test::analysed_replay(test::classic_replay_with_code_page_texts().str());
+    auto page = make_page();
+    page->update(replay);
+    const auto& names = test::classic_player_names;
+    ASSERT_EQ(page->player_combo->GetCount(), 4u);
+    for (unsigned row = 0; row < 4; ++row) {
+        SCOPED_TRACE(names[row]->label);
+        EXPECT_TRUE(page->player_combo->GetString(row).StartsWith(wxString::FromUTF8(names[row]->shown + " (")))
+            << page->player_combo->GetString(row);
+    }
 }
 
 }  // namespace

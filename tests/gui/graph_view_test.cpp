@@ -21,6 +21,8 @@
 #include "replay/replay.h"
 #include "store/settings.h"
 #include "tests/gui/gui_test_support.h"
+#include "tests/gui/replay_fixtures.h"
+#include "tests/support/classic_texts.h"
 #include "tests/support/replay_builder.h"
 #include "ui/display_text.h"
 #include "views/graph_view.h"
@@ -346,6 +348,20 @@ TEST_F(GraphViewTest, ThePlayersDialogOpensChoosesPlayersAndClosesAgain) {
     EXPECT_TRUE(dialog.is_ticked(1));
     EXPECT_EQ(visibility(*page), (std::vector<bool>(4, true)));
     EXPECT_TRUE(dialog_window->IsShown());
+}
+
+// Names that a classic replay holds in the code pages of their clients show as their characters
+// in the Players dialog, not as empty boxes.
+TEST_F(GraphViewTest, ThePlayersDialogShowsClassicCodePageNames) {
+    const Replay replay = test::analysed_replay(test::classic_replay_with_code_page_texts().str());
+    auto page = make_page();
+    page->update(replay);
+    PlayersDialog& dialog = page->players_dialog;
+    const auto& names = test::classic_player_names;
+    for (std::size_t row = 0; row < 4; ++row) {
+        SCOPED_TRACE(names[row]->label);
+        EXPECT_EQ(dialog.boxes[row]->GetLabel(), wxString::FromUTF8(names[row]->shown));
+    }
 }
 
 TEST_F(GraphViewTest, TheFifthPlayerIsMagentaInTheDialogAndOnThePlot) {

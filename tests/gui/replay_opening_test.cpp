@@ -422,6 +422,86 @@ TEST_F(ReplayOpeningTest, TheOpenDialogOffersReplaysInAnyLetterCaseAndThenAllFil
     }
 }
 
+// A replay whose checksums do not match opens like any other, figures and all, and each open of it
+// says once, in a box, that it is damaged; an intact replay says nothing.
+TEST_F(ReplayOpeningTest, AReplayWhoseChecksumsDoNotMatchOpensAndIsSaidToBeDamaged) {
+    std::string damaged_bytes = fixture_replay("Dan");
+    damaged_bytes.at(16) ^= 0x01;  // the header's checksum
+    const std::string damaged = write("damaged.rep", damaged_bytes);
+    const std::string intact = write("intact.rep", fixture_replay("Ivy"));
+    DialogRecorder recorder;
+    MainWindow& window = start(damaged);
+    const struct {
+        const char* name;
+        const std::string& path;
+        std::string bytes;
+        bool opened_at_start;
+        bool damaged;
+    } cases[] = {
+        {"named at start", damaged, damaged_bytes, true, true},
+        {"intact", intact, fixture_replay("Ivy"), false, false},
+        {"damaged", damaged, damaged_bytes, false, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::size_t boxes_before = c.opened_at_start ? 0 : recorder.boxes().size();
+        if (!c.opened_at_start) open_through_dialog(recorder, c.path);
+        test::pump_events();
+        EXPECT_EQ(title(), "Vantora: " + c.path);
+        EXPECT_EQ(report(), expected_report(c.bytes));
+        ASSERT_EQ(recorder.boxes().size() - boxes_before, c.damaged ? 1u : 0u);
+        if (!c.damaged) continue;
+        const Box& box = recorder.boxes().back();
+        EXPECT_EQ(box.owner, window.hwnd);
+        EXPECT_EQ(box.text, "This replay is damaged: its figures may be wrong.\n" + c.path);
+        EXPECT_EQ(box.caption, "Vantora: warning");
+        EXPECT_EQ(box.style, wxICON_WARNING | wxOK);
+    }
+}
+
+// Read-only settings and catalogue files are named once, in one box, when the window is up; an
+// open afterwards says nothing more about them.
+TEST_F(ReplayOpeningTest, ReadOnlyFilesAreNamedOnceAtStart) {
+    const std::filesystem::path store = home_.settings_store();
+    const struct {
+        const char* label;
+        bool store_read_only;
+        bool catalogue_read_only;
+    } cases[] = {{"neither", false, false}, {"the settings", true, false}, {"both", true, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::filesystem::create_directories(store.parent_path());
+        test::write_file(store, "REGEDIT4\n");
+        test::write_file(catalog_file(), std::string(2, '\0'));
+        std::filesystem::permissions(store, c.store_read_only ? std::filesystem::perms::owner_read
+                                                              : std::filesystem::perms::owner_read |
+                                                                    std::filesystem::perms::owner_write);
+        std::filesystem::permissions(catalog_file(), c.catalogue_read_only ? std::filesystem::perms::owner_read
+                                                                           : std::filesystem::perms::owner_read |
+                                                                                 std::filesystem::perms::owner_write);
+        DialogRecorder recorder;
+        start();
+        open_through_dialog(recorder, write("game.rep", fixture_replay("Ann")));
+        test::pump_events();
+        std::string files;
+        if (c.store_read_only) files += "\n" + store.string();
+        if (c.catalogue_read_only) files += "\n" + catalog_file().string();
+        if (files.empty()) {
+            EXPECT_TRUE(recorder.boxes().empty());
+        } else {
+            ASSERT_EQ(recorder.boxes().size(), 1u);
+            EXPECT_EQ(recorder.boxes()[0].text,
+                      "These files are read-only and are left as they are, so this run's changes are not kept in them:" +
+                          files);
+            EXPECT_EQ(recorder.boxes()[0].caption, "Vantora: warning");
+            EXPECT_EQ(recorder.boxes()[0].owner, window_->hwnd);
+        }
+        close();
+        std::filesystem::permissions(store, std::filesystem::perms::owner_all);
+        std::filesystem::permissions(catalog_file(), std::filesystem::perms::owner_all);
+    }
+}
+
 TEST_F(ReplayOpeningTest, OpenRequestsOfOtherKindsOrWithoutAPathOpenNothing) {
     const std::string replay = write("game.rep", fixture_replay("Ann"));
     MainWindow& window = start();

@@ -3,6 +3,7 @@
 #include "replay/game_time.h"
 #include "replay/player_map.h"
 #include "tests/replay/replay_fixtures.h"
+#include "tests/support/classic_texts.h"
 
 namespace vantora::test {
 namespace {
@@ -128,24 +129,50 @@ TEST(PlayerMap, TiesPlayerNumbersToSlots)
         << "all-zero slots all carry player 0; the last one wins";
 }
 
-TEST(StripCodes, LeavesOutControlBytesAndHighBytes)
+// The colour codes go; what is left is read as UTF-8 when it is UTF-8, else in code page 949 when
+// all of it forms characters of 949, else in code page 1252.
+TEST(StripCodes, LeavesOutControlBytesAndDecodesTheRest)
 {
     const struct {
+        const char* label;
         std::string text;
         std::string plain;
     } cases[] = {
-        {"", ""},
-        {"\x03"
-         "A\x06"
-         "b\xB0"
-         "c",
-         "Abc"},
-        {std::string("\x00\x01\x02\x07\x08\x7F\x80\xFF", 8), "\x08\x7F"},
-        {"Plain name 12", "Plain name 12"},
+        {"empty", "", ""},
+        {"ASCII", "Plain name 12", "Plain name 12"},
+        {"control bytes", std::string("\x00\x01\x02\x07\x08\x7F", 6), "\x08\x7F"},
+        {"codes around ASCII", "\x03" "A\x06" "bc", "Abc"},
+        {korean_name.label, korean_name.written, korean_name.shown},
+        {western_name.label, western_name.written, western_name.shown},
+        {mixed_name.label, mixed_name.written, mixed_name.shown},
+        {"a code between the two bytes of a character", "\xB1\x03\xE6", "길"},
+        {"949 but for its last byte, so all of it 1252", "\xC8\xAB\xE9", "È«é"},
+        {"1252 bytes that are no character of 949", std::string("\x80\x07\xFF", 3), "€ÿ"},
+        {"the five bytes that 1252 leaves undefined", "a\x81\x8D\x8F\x90\x9D", "a"},
+        {"UTF-8 stays UTF-8, though it would read as 949 too", "caf\xC3\xA9", "café"},
     };
     for (const auto& test : cases) {
-        SCOPED_TRACE(::testing::PrintToString(test.text));
+        SCOPED_TRACE(test.label);
         EXPECT_EQ(strip_codes(test.text), test.plain);
+    }
+}
+
+// A classic replay's names, game name, creator and map, each written in the code page of its
+// client, are shown as their characters.
+TEST(StripCodes, ClassicReplayTextsAreDecoded)
+{
+    const ReplayBuilder builder = classic_replay_with_code_page_texts();
+    std::istringstream stream = builder.stream();
+    Replay replay;
+    replay.load(stream);
+    ASSERT_TRUE(replay.loaded);
+    EXPECT_EQ(replay.clean_text(replay.header.map_name()), korean_name.shown);
+    EXPECT_EQ(replay.clean_text(replay.header.game_name()), western_name.shown);
+    EXPECT_EQ(replay.clean_text(replay.header.creator_name()), mixed_name.shown);
+    const auto& names = classic_player_names;
+    for (int slot = 0; slot < 4; ++slot) {
+        SCOPED_TRACE(names[slot]->label);
+        EXPECT_EQ(replay.player_name(slot), names[slot]->shown);
     }
 }
 

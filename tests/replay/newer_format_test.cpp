@@ -103,7 +103,8 @@ TEST(NewerFormat, DetectionByIdAndHeaderChunk)
         {"a classic file", sample_replay().bytes(), loads, ReplayFormat::classic},
         {"a classic file whose ID says seRS", sample_replay().file_prefix(says_1_21).bytes(), corrupted,
          ReplayFormat::v1_21},
-        {"a classic file whose header is a zlib stream", sample_replay().packed_header(zlib_header).bytes(), corrupted,
+        // Read as 1.18, it ends where the map's sections should follow the commands.
+        {"a classic file whose header is a zlib stream", sample_replay().packed_header(zlib_header).bytes(), read_failed,
          ReplayFormat::v1_18},
         {"a classic file with an empty header chunk", sample_replay().packed_header({}).bytes(), corrupted,
          ReplayFormat::classic},

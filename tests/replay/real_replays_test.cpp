@@ -30,6 +30,7 @@ TEST(RealReplays, EveryLegacyReplayLoads)
                       replay.command_data.data() + replay.command_data.size());
         }
         EXPECT_FALSE(strip_codes(replay.header.map_name()).empty());
+        EXPECT_TRUE(replay.checksums_match) << "the game writes every section's checksum";
     }
 }
 

@@ -2,8 +2,11 @@
 
 #include <sstream>
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
+#include "tests/support/classic_texts.h"
 #include "tests/support/file_fixtures.h"
 #include "tests/store/catalog_test_support.h"
 
@@ -380,15 +383,15 @@ TEST_F(CatalogFileTest, FailedSaveGivesTheReason)
         SCOPED_TRACE(c.name);
         ReplayCatalog catalog(c.file, ReplayCatalog::Start::empty);
         catalog.insert(make_entry("/r/a.rep"));
-        std::error_code error;
-        EXPECT_FALSE(catalog.save_file(error));
+        const FileReplaceResult saved = catalog.save_file();
+        EXPECT_FALSE(saved);
         EXPECT_TRUE(catalog.unsaved());
-        EXPECT_EQ(error, std::make_error_code(c.reason)) << error.message();
+        EXPECT_EQ(saved.error, std::make_error_code(c.reason)) << saved.reason();
     }
     ReplayCatalog catalog(data_file);
-    std::error_code error = std::make_error_code(std::errc::io_error);
-    EXPECT_TRUE(catalog.save_file(error));
-    EXPECT_FALSE(error);
+    const FileReplaceResult saved = catalog.save_file();
+    EXPECT_TRUE(saved);
+    EXPECT_FALSE(saved.error);
 }
 
 TEST_F(CatalogFileTest, FailedSaveKeepsThePreviousFile)
@@ -403,6 +406,23 @@ TEST_F(CatalogFileTest, FailedSaveKeepsThePreviousFile)
         EXPECT_FALSE(catalog.save_file());
         EXPECT_EQ(test::read_file(data_file), previous);
     }  // the destructor's save fails the same way
+    EXPECT_EQ(test::read_file(data_file), previous);
+    EXPECT_EQ(test::folder_names(folder.path()), std::vector<std::string>{"rodevedo.dat"});
+}
+
+// A catalogue file made read-only is left as it is by every save, the destructor's too.
+TEST_F(CatalogFileTest, ReadOnlyDataFileIsLeftAsItIs)
+{
+    const std::string previous = Bytes{}.u16(1).entry("/r/a.rep", "A", 1).data;
+    test::write_file(data_file, previous);
+    ASSERT_EQ(::chmod(data_file.c_str(), 0444), 0);
+    {
+        ReplayCatalog catalog(data_file);
+        catalog.insert(make_entry("/r/b.rep", "B"));
+        const FileReplaceResult saved = catalog.save_file();
+        EXPECT_TRUE(saved.read_only());
+        EXPECT_EQ(saved.reason(), "the file is read-only");
+    }
     EXPECT_EQ(test::read_file(data_file), previous);
     EXPECT_EQ(test::folder_names(folder.path()), std::vector<std::string>{"rodevedo.dat"});
 }
@@ -435,6 +455,30 @@ TEST(CatalogPlayer, CutNeverSplitsAUtf8Character)
         const CatalogPlayer player(c.name, 'Z');
         EXPECT_EQ(player.name_text(), c.kept);
     }
+}
+
+// The names of a classic replay are stored as UTF-8, like those of newer files, and a name longer
+// than the record keeps only the characters that fit whole; the file gives them back unchanged.
+TEST_F(CatalogFileTest, ClassicCodePageTextsAreStoredAsUtf8)
+{
+    const std::filesystem::path replay_file = folder.path() / "names.rep";
+    test::write_file(replay_file, test::classic_replay_with_code_page_texts().str());
+    CatalogEntry entry;
+    ASSERT_TRUE(entry.from_replay(replay_file.string()));
+    EXPECT_EQ(entry.map_name, test::korean_name.shown);
+    const std::string cut_name = "홍길동홍길동홍길";  // eight characters of three bytes
+    const std::vector<std::string> expected = {test::korean_name.shown, test::western_name.shown,
+                                               test::mixed_name.shown, cut_name};
+    ASSERT_EQ(entry.players.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(entry.players[i].name_text(), expected[i]);
+
+    ReplayCatalog catalog(data_file);
+    ASSERT_TRUE(catalog.insert(entry));
+    ASSERT_TRUE(catalog.save_file());
+    ReplayCatalog reread(data_file);
+    ASSERT_EQ(reread.size(), 1u);
+    EXPECT_EQ(*reread.begin(), entry);
 }
 
 TEST(CatalogPath, DefaultDataFileLiesBesideTheProgram)

@@ -300,6 +300,25 @@ TEST_F(RegistryKeyTest, FailedRewriteLeavesThePreviousStoreWhole)
     EXPECT_EQ(test::folder_names(store.parent_path()), std::vector<std::string>{"registry.reg"});
 }
 
+// A store file made read-only is left as it is, mode and owner too, and the close says so.
+TEST_F(RegistryKeyTest, ReadOnlyStoreIsLeftAsItIs)
+{
+    const std::string previous = "REGEDIT4\n\n[HKEY_LOCAL_MACHINE\\Software\\rodevedo]\n\"folder\"=\"kept\"\n\n";
+    write_store(previous);
+    std::filesystem::permissions(store, std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+                                            std::filesystem::perms::others_read);
+    RegistryKey key;
+    ASSERT_TRUE(key.open(RegistryRoot::local_machine, program_key));
+    EXPECT_EQ(key.read_text("folder", ""), "kept");
+    key.write_text("folder", "changed");
+    const FileReplaceResult closed = key.close();
+    EXPECT_TRUE(closed.read_only());
+    EXPECT_EQ(read_file(store), previous);
+    EXPECT_EQ(std::filesystem::status(store).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::group_read | std::filesystem::perms::others_read);
+    EXPECT_EQ(test::folder_names(store.parent_path()), std::vector<std::string>{"registry.reg"});
+}
+
 TEST_F(RegistryKeyTest, UnusableStoreMeansNoKey)
 {
     std::filesystem::create_directories(store);  // a folder where the file should be
@@ -326,6 +345,41 @@ TEST_F(RegistryKeyTest, TextWithALineBreakIsNotWritten)
     ASSERT_TRUE(key.close());
     ASSERT_TRUE(key.open(RegistryRoot::local_machine, program_key));
     EXPECT_EQ(key.read_text("folder", ""), "before");
+}
+
+// A key read on its own (as an open reads it, passing over the other keys) holds exactly what it
+// holds when the whole store is read (as a rewrite reads it), whatever the other keys hold.
+TEST(RegistryStore, AKeyReadAloneIsTheKeyOfTheWholeStore)
+{
+    const std::string key = "HKEY_LOCAL_MACHINE\\Software\\rodevedo";
+    const struct {
+        const char* label;
+        std::string text;
+    } cases[] = {
+        {"keys before and after", "REGEDIT4\n[A]\n\"x\"=\"1\"\n[" + key + "]\n\"folder\"=\"f\"\n[B]\n\"y\"=dword:00000001\n"},
+        {"the key twice, its name in another case", "REGEDIT4\n[" + key + "]\n\"a\"=\"1\"\n[Other]\n\"a\"=\"2\"\n"
+                                                     "[hkey_local_machine\\SOFTWARE\\rodevedo]\n\"A\"=\"3\"\n\"b\"=dword:00000002\n"},
+        {"a value of another key goes on over a line that looks like the key's",
+         "REGEDIT4\n[Other]\n\"bin\"=hex:01,\\\n[" + key + "]\n\"folder\"=\"other's\"\n[" + key +
+             "]\n\"mode\"=dword:00000003\n"},
+        {"a text ending in an escaped backslash does not go on",
+         "REGEDIT4\n[Other]\n\"t\"=\"c:\\\\\"\n[" + key + "]\n\"folder\"=\"mine\"\n"},
+        {"a value continued to the end of the file", "REGEDIT4\n[" + key + "]\n\"f\"=\"1\"\n[Other]\n\"bin\"=hex:01,\\"},
+        {"no such key", "REGEDIT4\n[Other]\n\"folder\"=\"x\"\n"},
+    };
+    const auto lines_of = [](const RegistrySection* section) {
+        std::vector<std::string> lines;
+        for (const RegistryValue& value : section ? section->values() : std::vector<RegistryValue>{})
+            lines.push_back(value.name + "|" + value.text + "|" + std::to_string(value.dword) + "|" + value.line);
+        return lines;
+    };
+    for (const auto& test : cases) {
+        SCOPED_TRACE(test.label);
+        const RegistryStore whole = RegistryStore::parse(test.text);
+        const RegistryStore alone = RegistryStore::parse(test.text, key);
+        EXPECT_EQ(lines_of(alone.find(key)), lines_of(whole.find(key)));
+        EXPECT_LE(alone.sections().size(), 1u);
+    }
 }
 
 }  // namespace

@@ -81,7 +81,7 @@ protected:
 
     void SetUp() override
     {
-        put(a, game("\x03Lost\x06 Temple\xb0", 1108761883));
+        put(a, game("\x03Lost\x06 Temple\xb0", 1108761883));  // 0xB0: a degree sign in code page 1252
         put(b, game("Python"));
         put(c, game("Blue Storm"));
         test::write_file(root / "bad.rep", "not a replay at all, but long enough to hold both prefixes");
@@ -102,7 +102,7 @@ TEST_F(ScanTest, RefreshReadsEveryReplayOfTheTree)
     EXPECT_EQ(paths(catalog), expected);
 
     const CatalogEntry& entry = *catalog.find(a);
-    EXPECT_EQ(entry.map_name, "Lost Temple");
+    EXPECT_EQ(entry.map_name, "Lost Temple°");
     EXPECT_EQ(entry.creation_time, 1108761883u);
     EXPECT_EQ(entry.players, (std::vector<CatalogPlayer>{CatalogPlayer("Alice", 'T'), CatalogPlayer("Bob", 'Z')}));
 }
@@ -152,7 +152,7 @@ TEST_F(ScanTest, UpdateReadsOnlyFilesNotCatalogued)
     const ScanResult result = run_scan(catalog, root.string(), true, true);
     expect_counts(result.counts, 1, 0, 2);
     EXPECT_EQ(result.percents.size(), 6u);
-    EXPECT_EQ(catalog.find(a)->map_name, "Lost Temple");
+    EXPECT_EQ(catalog.find(a)->map_name, "Lost Temple°");
     EXPECT_EQ(catalog.find((root / "new.rep").string())->map_name, "New");
 }
 
@@ -456,7 +456,7 @@ TEST(CatalogEntryFromReplay, TakesMapTimeAndListedPlayersInSlotOrder)
     EXPECT_EQ(entry.creation_time, 0x80000001u);
     const std::vector<CatalogPlayer> expected{
         CatalogPlayer(std::string(24, 'L'), 'T'),  // 25 characters: cut after the 24th
-        CatalogPlayer("Zed", 'Z'),
+        CatalogPlayer("Zedé", 'Z'),  // the codes go, 0xE9 is é in code page 1252
         CatalogPlayer("Terry", 'T'),
         CatalogPlayer("Pat", 'P'),
         CatalogPlayer("Rand", 'R'),

@@ -427,15 +427,41 @@ std::vector<std::uint8_t> ReplayBuilder::build(FileLayout* layout) const
         return i < stored.size() ? static_cast<std::uint32_t>(stored[i].size()) : 0u;
     };
 
+    // Unless a test gives the prefixes' bytes, they hold what the game writes there: the ID
+    // section, and the checksums of the header, the command size and the commands.
+    const std::uint32_t command_size = command_size_.value_or(static_cast<std::uint32_t>(commands_.size()));
     FileLayout where;
-    std::vector<std::uint8_t> file(file_prefix_.begin(), file_prefix_.end());
+    std::vector<std::uint8_t> file(28, 0);
+    if (file_prefix_) {
+        std::copy(file_prefix_->begin(), file_prefix_->end(), file.begin());
+    } else {
+        const std::vector<std::uint8_t> id{'r', 'e', 'R', 'S'};
+        put_u32(file.data(), section_checksum(id));
+        put_u32(file.data() + 4, 1);
+        put_u32(file.data() + 8, 4);
+        std::copy(id.begin(), id.end(), file.begin() + 12);
+        put_u32(file.data() + 16, checksums_.count(Section::header) ? checksums_.at(Section::header)
+                                                                     : section_checksum(decoded_header()));
+        put_u32(file.data() + 20, 1);
+        where.header_checksum_at = 16;
+    }
     put_u32(file.data() + 24, packed_header_length_.value_or(static_cast<std::uint32_t>(packed.size())));
     where.packed_header_at = file.size();
     file.insert(file.end(), packed.begin(), packed.end());
 
     where.command_prefix_at = file.size();
-    std::array<std::uint8_t, 28> prefix = command_prefix_;
-    put_u32(prefix.data() + 12, command_size_.value_or(static_cast<std::uint32_t>(commands_.size())));
+    std::array<std::uint8_t, 28> prefix{};
+    if (command_prefix_) {
+        prefix = *command_prefix_;
+    } else {
+        put_u32(prefix.data(), section_checksum(four_bytes(command_size)));
+        put_u32(prefix.data() + 4, 1);
+        put_u32(prefix.data() + 8, 4);
+        put_u32(prefix.data() + 16, checksums_.count(Section::commands) ? checksums_.at(Section::commands)
+                                                                         : section_checksum(commands_));
+        where.command_checksum_at = where.command_prefix_at + 16;
+    }
+    put_u32(prefix.data() + 12, command_size);
     put_u32(prefix.data() + 20, chunk_count_.value_or(static_cast<std::uint32_t>(stored.size())));
     put_u32(prefix.data() + 24, stored_length(0));
     file.insert(file.end(), prefix.begin(), prefix.end());

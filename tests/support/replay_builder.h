@@ -15,6 +15,7 @@
 // (packed_header_length, command_size, chunk_count, chunk_length), add raw chunks or bytes behind
 // the section; layout() tells where each part landed, for truncating or changing bytes by hand.
 //
+// Classic files carry their sections' checksums in the two prefixes, as the game writes them.
 // Newer layouts (format(FileFormat::v1_18) or v1_21): the same header and commands written as the
 // row of sections that game versions 1.18 and later write, compressed with zlib, with their
 // checksums, a map, the players' names section and, for 1.21, the tagged sections behind it. The
@@ -92,9 +93,11 @@ struct FileLayout {
     std::size_t end_of_chunks = 0;             // where the command section ends
     std::size_t size = 0;
 
-    // Newer files only.
+    // The checksums of the header and the commands (in classic files too, unless the prefixes
+    // were given).
     std::size_t header_checksum_at = 0;
     std::size_t command_checksum_at = 0;
+    // Newer files only.
     std::size_t names_checksum_at = 0;
     std::size_t tagged_sections_offset_at = 0;  // 1.21 only
     std::size_t tagged_sections_at = 0;
@@ -124,8 +127,8 @@ public:
     ReplayBuilder& player(int index, std::string_view name, std::uint8_t race = race_terran);
     // Any byte of the 633, written after the fields above.
     ReplayBuilder& header_byte(std::size_t offset, std::uint8_t value);
-    // The bytes of the two prefixes that the loader does not interpret; the size fields are
-    // written over them.
+    // The bytes of the two prefixes other than the size fields, which are written over them. By
+    // default they hold what the game writes: the ID section and the sections' checksums.
     ReplayBuilder& file_prefix(const std::array<std::uint8_t, 28>& bytes);
     ReplayBuilder& command_prefix(const std::array<std::uint8_t, 28>& bytes);
     // How the header and the compressed chunks are compressed.
@@ -137,7 +140,8 @@ public:
     // as slot() or player() gave it (there uncut).
     ReplayBuilder& section_name(int index, std::string_view utf8);
     ReplayBuilder& map_data(std::vector<std::uint8_t> bytes);
-    // Damage to newer files: a section's checksum, the offset of the tagged sections (1.21).
+    // Damage: a section's checksum (classic files: the header's and the commands'), the offset of
+    // the tagged sections (1.21).
     ReplayBuilder& checksum(Section section, std::uint32_t value);
     ReplayBuilder& tagged_sections_offset(std::uint32_t value);
 
@@ -185,8 +189,8 @@ private:
     std::vector<std::uint8_t> map_;
     std::map<Section, std::uint32_t> checksums_;
     std::optional<std::uint32_t> tagged_sections_offset_;
-    std::array<std::uint8_t, 28> file_prefix_{};
-    std::array<std::uint8_t, 28> command_prefix_{};
+    std::optional<std::array<std::uint8_t, 28>> file_prefix_;
+    std::optional<std::array<std::uint8_t, 28>> command_prefix_;
     unsigned mode_ = dcl_binary;
     unsigned dictionary_size_ = 4096;
     std::vector<std::uint8_t> commands_;

@@ -7,6 +7,7 @@
 
 #include "replay/replay.h"
 #include "tests/analysis/analysis_fixture.h"
+#include "tests/support/classic_texts.h"
 #include "views/statistics_report.h"
 
 namespace vantora {
@@ -106,6 +107,29 @@ TEST(StatisticsReport, NewerReplayWritesCharacterReferences)
     EXPECT_NE(report.find("<font size=5>&#xBC15;&#xC131;&#xC900;&#xBC15;&#xC131;&#xC900;&#xBC15;&#xC131;&#xC900;</td>"),
               std::string::npos);
     EXPECT_NE(report.find("<font size=5>Bo</td>"), std::string::npos);
+    EXPECT_TRUE(std::all_of(report.begin(), report.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
+}
+
+// A classic replay's texts, written in the code pages of their clients, are decoded and then
+// written as references like those of newer files.
+TEST(StatisticsReport, ClassicCodePageTextsWriteCharacterReferences)
+{
+    std::istringstream stream = test::classic_replay_with_code_page_texts().stream();
+    Replay replay;
+    replay.load(stream);
+    replay.analyse_actions();
+    replay.compute_local_rates(60);
+    const std::string report = build_statistics_report(replay);
+    const std::string korean = "&#xD64D;&#xAE38;&#xB3D9;";  // 홍길동
+    const std::string western = "J&#xF6;rg M&#xFC;ller Ren&#xE9;&#x2122;";
+    const std::string mixed = "[KR]&#xC774;&#xC81C;&#xB3D9;";
+    for (const std::string& cell : {"<td bgcolor=darkgray>" + korean + "</td>", "<td bgcolor=darkgray>" + western + "</td>",
+                                    "<td bgcolor=darkgray>" + mixed + "</td>", "<font size=5>" + korean + "</td>",
+                                    "<font size=5>" + western + "</td>", "<font size=5>" + mixed + "</td>",
+                                    "<font size=5>" + korean + korean + korean + korean + "</td>"}) {
+        SCOPED_TRACE(cell);
+        EXPECT_NE(report.find(cell), std::string::npos);
+    }
     EXPECT_TRUE(std::all_of(report.begin(), report.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; }));
 }
 

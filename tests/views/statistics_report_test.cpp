@@ -112,7 +112,7 @@ TEST(StatisticsReport, RedundancyFigureAndColour)
     }
 }
 
-TEST(StatisticsReport, ReplayTextsLoseTheirCodesAndAreEscaped)
+TEST(StatisticsReport, ReplayTextsLoseTheirCodesAreDecodedAndEscaped)
 {
     struct Case {
         const char* what;
@@ -120,8 +120,9 @@ TEST(StatisticsReport, ReplayTextsLoseTheirCodesAndAreEscaped)
         std::string shown;
     };
     const std::vector<Case> cases = {
-        {"colour and high bytes", "\x03" "A\x06" "b\xB0" "c", "Abc"},
-        {"only high bytes", "\x80\xFF\xC4", ""},
+        {"colour codes and a byte of code page 1252", "\x03" "A\x06" "b\xE9" "c", "Ab&#xE9;c"},
+        {"only bytes of code page 1252", "\x80\xFF\xC4", "&#x20AC;&#xFF;&#xC4;"},
+        {"code page 949", "\xC8\xAB\xB1\xE6", "&#xD64D;&#xAE38;"},
         {"markup characters", "<b>&\"'", "&lt;b&gt;&amp;\"'"},
         {"entity-looking text", "&amp;", "&amp;amp;"},
     };
