@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -8,6 +10,8 @@ namespace vantora::cli {
 
 // Columns padded to their widest cell, two spaces apart, for output a person reads at a glance.
 // Widths count bytes: replay texts are shown after their codes are stripped, which leaves ASCII.
+// A table too long to hold is written without its rows: each row is measured first, and once all
+// are, written line by line.
 class TextTable {
 public:
     enum class Align { left, right };
@@ -20,8 +24,17 @@ public:
     void add_row(std::vector<std::string> cells);
     std::string render(std::string_view indent = {}) const;
 
+    // Widens the columns for a row that is not kept, or for the rows another table of the same
+    // columns measured.
+    void measure(std::span<const std::string> cells);
+    void widen(const TextTable& measured);
+    // The title line and the line of a row, each with its newline, at the widths measured so far.
+    std::string title_line(std::string_view indent = {}) const;
+    std::string line(std::span<const std::string> cells, std::string_view indent = {}) const;
+
 private:
     std::vector<Column> columns_;
+    std::vector<std::size_t> widths_;
     std::vector<std::vector<std::string>> rows_;
 };
 
