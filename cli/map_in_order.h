@@ -46,10 +46,14 @@ void map_in_order(std::size_t count, unsigned jobs, const OrderedWindow& window,
     };
     std::vector<Slot> slots(count);
     std::mutex mutex;
-    std::condition_variable_any changed;
+    // Each side is woken only when it can go on, not by every change: with many short items a
+    // wake-up of every thread for every result costs more than the items.
+    std::condition_variable_any room;      // a worker that waits to start an item
+    std::condition_variable oldest_done;   // take, waiting for the oldest item
     std::size_t next = 0;      // the next item to start
     std::size_t oldest = 0;    // the next item to take
     std::size_t waiting = 0;   // the weight of the results done and not taken
+    std::size_t idle = 0;      // workers waiting for room
     const std::size_t ahead = std::max<std::size_t>(window.items_per_job, 1) * jobs;
 
     auto run = [&](const std::stop_token& stop) {
@@ -57,9 +61,11 @@ void map_in_order(std::size_t count, unsigned jobs, const OrderedWindow& window,
             std::size_t i = 0;
             {
                 std::unique_lock lock(mutex);
-                const bool ready = changed.wait(lock, stop, [&] {
+                ++idle;
+                const bool ready = room.wait(lock, stop, [&] {
                     return next == count || (next < oldest + ahead && (next == oldest || waiting < window.bytes));
                 });
+                --idle;
                 if (!ready || next == count)
                     return;
                 i = next++;
@@ -71,12 +77,15 @@ void map_in_order(std::size_t count, unsigned jobs, const OrderedWindow& window,
             } catch (...) {
                 slot.error = std::current_exception();
             }
+            bool wanted = false;
             {
                 std::lock_guard lock(mutex);
                 waiting += slot.weight;
                 slots[i] = std::move(slot);
+                wanted = i == oldest;
             }
-            changed.notify_all();
+            if (wanted)
+                oldest_done.notify_one();
         }
     };
     // Declared after what they share: on the way out they are stopped and joined first.
@@ -87,14 +96,17 @@ void map_in_order(std::size_t count, unsigned jobs, const OrderedWindow& window,
 
     for (std::size_t i = 0; i < count; ++i) {
         Slot slot;
+        bool wake = false;
         {
             std::unique_lock lock(mutex);
-            changed.wait(lock, [&] { return slots[i].done; });
+            oldest_done.wait(lock, [&] { return slots[i].done; });
             slot = std::move(slots[i]);
             waiting -= slot.weight;
             oldest = i + 1;
+            wake = idle > 0;
         }
-        changed.notify_all();
+        if (wake)
+            room.notify_all();
         if (slot.error)
             std::rethrow_exception(slot.error);
         take(i, std::move(*slot.result));
