@@ -27,7 +27,7 @@ int run_report(Arguments args)
     Replay replay;
     if (!open_replay_or_report(path, replay))
         return 1;
-    write_stdout(build_statistics_report(replay));
+    write_statistics_report(replay, write_stdout);
     return 0;
 }
 

@@ -39,7 +39,7 @@ int write_in_order(const std::vector<std::string>& paths, unsigned jobs, Make ma
     int status = 0;
     bool first = true;
     map_in_order(
-        paths.size(), jobs, [&](std::size_t i) { return make(paths[i]); },
+        paths.size(), jobs, OrderedWindow{}, [&](std::size_t i) { return make(paths[i]); },
         [&](std::size_t, const FileOutput& output) {
             write_stderr(output.err);
             if (output.failed) {
@@ -49,7 +49,8 @@ int write_in_order(const std::vector<std::string>& paths, unsigned jobs, Make ma
                 first = false;
             }
             write_stdout(output.out);
-        });
+        },
+        [](const FileOutput& output) { return output.err.size() + output.out.size(); });
     return status;
 }
 

@@ -44,46 +44,64 @@ std::size_t display_width(std::string_view text)
 
 }  // namespace
 
-TextTable::TextTable(std::vector<Column> columns) : columns_(std::move(columns)) {}
+TextTable::TextTable(std::vector<Column> columns) : columns_(std::move(columns))
+{
+    for (const Column& column : columns_)
+        widths_.push_back(display_width(column.title));
+}
 
 void TextTable::add_row(std::vector<std::string> cells)
 {
     cells.resize(columns_.size());
+    measure(cells);
     rows_.push_back(std::move(cells));
 }
 
 std::string TextTable::render(std::string_view indent) const
 {
-    std::vector<std::size_t> widths;
-    for (const Column& column : columns_)
-        widths.push_back(display_width(column.title));
+    std::string out = title_line(indent);
     for (const auto& row : rows_)
-        for (std::size_t i = 0; i < row.size(); ++i)
-            widths[i] = std::max(widths[i], display_width(row[i]));
-
-    std::string out;
-    auto line = [&](auto cell_of) {
-        std::string text(indent);
-        for (std::size_t i = 0; i < columns_.size(); ++i) {
-            const std::string& cell = cell_of(i);
-            const std::size_t pad = widths[i] - display_width(cell);
-            if (i > 0)
-                text += "  ";
-            if (columns_[i].align == Align::right)
-                text.append(pad, ' ');
-            text += cell;
-            if (columns_[i].align == Align::left)
-                text.append(pad, ' ');
-        }
-        // Trailing padding would only make the lines ragged in a pager.
-        text.erase(text.find_last_not_of(' ') + 1);
-        out += text;
-        out += '\n';
-    };
-    line([&](std::size_t i) -> const std::string& { return columns_[i].title; });
-    for (const auto& row : rows_)
-        line([&](std::size_t i) -> const std::string& { return row[i]; });
+        out += line(row, indent);
     return out;
+}
+
+void TextTable::measure(std::span<const std::string> cells)
+{
+    for (std::size_t i = 0; i < cells.size() && i < widths_.size(); ++i)
+        widths_[i] = std::max(widths_[i], display_width(cells[i]));
+}
+
+void TextTable::widen(const TextTable& measured)
+{
+    for (std::size_t i = 0; i < widths_.size() && i < measured.widths_.size(); ++i)
+        widths_[i] = std::max(widths_[i], measured.widths_[i]);
+}
+
+std::string TextTable::title_line(std::string_view indent) const
+{
+    std::vector<std::string> titles;
+    for (const Column& column : columns_)
+        titles.push_back(column.title);
+    return line(titles, indent);
+}
+
+std::string TextTable::line(std::span<const std::string> cells, std::string_view indent) const
+{
+    std::string text(indent);
+    for (std::size_t i = 0; i < columns_.size(); ++i) {
+        const std::string_view cell = i < cells.size() ? std::string_view(cells[i]) : std::string_view();
+        const std::size_t pad = widths_[i] - std::min(widths_[i], display_width(cell));
+        if (i > 0)
+            text += "  ";
+        if (columns_[i].align == Align::right)
+            text.append(pad, ' ');
+        text += cell;
+        if (columns_[i].align == Align::left)
+            text.append(pad, ' ');
+    }
+    // Trailing padding would only make the lines ragged in a pager.
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text + '\n';
 }
 
 }  // namespace vantora::cli

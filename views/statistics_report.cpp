@@ -112,7 +112,8 @@ void player_row(std::string& out, const ReportPlayer& row)
     out += "%</td></font></tr>";
 }
 
-std::string report(const ReportTexts& texts, const GameSummary& summary)
+// Each table row is handed to `write` as soon as it is made.
+void report(const ReportTexts& texts, const GameSummary& summary, const ReportWrite& write)
 {
     std::string out = "<html><body bgcolor=black>";
     out += "<p><table border cellspacing=3 cellpadding=5 bgcolor=gainsboro width=90%>";
@@ -125,14 +126,46 @@ std::string report(const ReportTexts& texts, const GameSummary& summary)
     out += "<p><table border cellspacing=3 cellpadding=5 bgcolor=gainsboro>";
     out += "<tr bgcolor=silver><td>Player Name</td><td>Race</td><td>Actions</td><td>Average APM</td>"
            "<td>Average EAPM</td><td>Redundancy</td></tr>";
-    for (const ReportPlayer& player : texts.players)
+    write(out);
+    for (const ReportPlayer& player : texts.players) {
+        out.clear();
         player_row(out, player);
-    out += "</table></p>";
+        write(out);
+    }
+    out = "</table></p>";
 
     out += "<p><font color=silver>Note: actions during first ";
     out += std::to_string(startup_exclusion_seconds);
     out += " seconds are not counted in APM/EAPM</font></p>";
     out += "</body></html>";
+    write(out);
+}
+
+ReportTexts header_texts(const GameHeader& header, std::span<const int> players, const GameSummary& summary)
+{
+    ReportTexts texts{strip_codes(header.map_name()), strip_codes(header.game_name()),
+                      strip_codes(header.creator_name()), {}};
+    for (const int index : players) {
+        const PlayerSlot slot = header.slot(index);
+        texts.players.push_back({strip_codes(slot.name), slot.race, summary.players.at(static_cast<std::size_t>(index))});
+    }
+    return texts;
+}
+
+ReportTexts replay_texts(const Replay& replay, const GameSummary& summary)
+{
+    ReportTexts texts{replay.clean_text(replay.header.map_name()), replay.clean_text(replay.header.game_name()),
+                      replay.clean_text(replay.header.creator_name()), {}};
+    for (const int index : replay.players())
+        texts.players.push_back({replay.player_name(index), replay.header.slot(index).race,
+                                 summary.players.at(static_cast<std::size_t>(index))});
+    return texts;
+}
+
+std::string whole_report(const ReportTexts& texts, const GameSummary& summary)
+{
+    std::string out;
+    report(texts, summary, [&out](std::string_view piece) { out += piece; });
     return out;
 }
 
@@ -141,24 +174,19 @@ std::string report(const ReportTexts& texts, const GameSummary& summary)
 std::string build_statistics_report(const GameHeader& header, std::span<const int> players,
                                     const GameSummary& summary)
 {
-    ReportTexts texts{strip_codes(header.map_name()), strip_codes(header.game_name()),
-                      strip_codes(header.creator_name()), {}};
-    for (const int index : players) {
-        const PlayerSlot slot = header.slot(index);
-        texts.players.push_back({strip_codes(slot.name), slot.race, summary.players.at(static_cast<std::size_t>(index))});
-    }
-    return report(texts, summary);
+    return whole_report(header_texts(header, players, summary), summary);
 }
 
 std::string build_statistics_report(const Replay& replay)
 {
     const GameSummary summary = replay.summarize();
-    ReportTexts texts{replay.clean_text(replay.header.map_name()), replay.clean_text(replay.header.game_name()),
-                      replay.clean_text(replay.header.creator_name()), {}};
-    for (const int index : replay.players())
-        texts.players.push_back({replay.player_name(index), replay.header.slot(index).race,
-                                 summary.players.at(static_cast<std::size_t>(index))});
-    return report(texts, summary);
+    return whole_report(replay_texts(replay, summary), summary);
+}
+
+void write_statistics_report(const Replay& replay, const ReportWrite& write)
+{
+    const GameSummary summary = replay.summarize();
+    report(replay_texts(replay, summary), summary, write);
 }
 
 }  // namespace vantora

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <functional>
 #include <span>
 #include <string>
+#include <string_view>
 
 #include "analysis/game_summary.h"
 #include "replay/game_header.h"
@@ -19,5 +21,12 @@ std::string build_statistics_report(const Replay& replay);
 // come from.
 std::string build_statistics_report(const GameHeader& header, std::span<const int> players,
                                     const GameSummary& summary);
+
+// Takes each piece of a report as it is made.
+using ReportWrite = std::function<void(std::string_view)>;
+
+// The report of an analysed replay handed to `write` piece by piece, the same bytes in the same
+// order, for output that need not be held whole.
+void write_statistics_report(const Replay& replay, const ReportWrite& write);
 
 }  // namespace vantora

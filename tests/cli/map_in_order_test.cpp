@@ -41,22 +41,39 @@ TEST(MapInOrder, TakesEveryResultInOrderOnTheCallingThread)
     }
 }
 
-TEST(MapInOrder, WorkersStayAFewItemsAheadOfASlowTake)
+TEST(MapInOrder, WorkersStayWithinTheWindowOfASlowTake)
 {
-    for (const unsigned jobs : {2u, 4u}) {
-        SCOPED_TRACE(jobs);
+    struct Case {
+        unsigned jobs;
+        OrderedWindow window;
+        std::size_t weight;     // of every result
+        std::size_t most;       // items started past the one being taken, at most
+        std::size_t more_than;  // and at some time more than this many
+    };
+    const std::vector<Case> cases = {
+        // Wide enough that one long item does not hold the others back.
+        {2, {}, 0, 8 * 2 + 1, 2 * 2 + 1},
+        {4, {}, 0, 8 * 4 + 1, 2 * 4 + 1},
+        {3, {2, std::size_t{1} << 20}, 0, 2 * 3 + 1, 1},
+        // Large results: the bytes waiting for take bound them first, beside the items in the workers.
+        {4, {8, 300}, 100, 1 + 3 + 4, 1},
+        {2, {8, 100}, 100, 1 + 1 + 2, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.jobs) + " jobs, " + std::to_string(c.window.bytes) + " bytes");
         std::atomic<std::size_t> started = 0;
         std::size_t most_ahead = 0;
         map_in_order(
-            200, jobs, [&](std::size_t i) { return ++started, i; },
+            200, c.jobs, c.window, [&](std::size_t i) { return ++started, i; },
             [&](std::size_t i, std::size_t) {
                 // A slow reader of the results gives the workers every chance to run ahead.
                 std::this_thread::sleep_for(std::chrono::microseconds(200));
                 most_ahead = std::max(most_ahead, started.load() - i);
-            });
+            },
+            [&](std::size_t) { return c.weight; });
         EXPECT_EQ(started.load(), 200u);
-        EXPECT_LE(most_ahead, 2 * jobs + 1);
-        EXPECT_GT(most_ahead, 1u) << "the workers never ran ahead";
+        EXPECT_LE(most_ahead, c.most);
+        EXPECT_GT(most_ahead, c.more_than) << "the workers never ran that far ahead";
     }
 }
 

@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -100,10 +101,10 @@ protected:
     static std::string missing_path() { return (*folder_ / "missing.rep").string(); }
 
     // The replay as the program has it after opening the file.
-    static Replay opened_game()
+    static Replay opened_game(const std::string& path = game_path())
     {
         Replay replay;
-        std::ifstream file(game_path(), std::ios::binary);
+        std::ifstream file(path, std::ios::binary);
         replay.load(file);
         replay.analyse_actions();
         replay.compute_local_rates(60);
@@ -222,6 +223,10 @@ TEST_F(ReplayCommands, JobsGiveTheBytesOfOneThread)
         if (rounds == 6)
             files += " '" + missing_path() + "'";
     }
+    // And one whose rows are made in many parts.
+    const fs::path long_game = *folder_ / "rounds300.rep";
+    std::ofstream(long_game, std::ios::binary) << game_with_rounds(300);
+    files += " '" + long_game.string() + "'";
     for (const char* command : {"info", "info --json", "summary", "summary --json", "actions", "actions --player 1",
                                 "actions --json", "actions --csv --player 0"}) {
         const CliRun one = run(std::string(command) + files);
@@ -414,44 +419,68 @@ TEST_F(ReplayCommands, ActionsJsonAndCsvCarryEveryField)
     }
 }
 
-TEST_F(ReplayCommands, ActionsTextShowsTheSevenColumnsOfOnePlayer)
+TEST_F(ReplayCommands, ActionsTextShowsTheSevenColumnsInOneTable)
 {
-    const Replay replay = opened_game();
-    const auto lines = lines_of(run("actions --player 0 '" + game_path() + "'").out);
-    std::vector<const Action*> listed;
-    for (const Action& action : replay.actions)
-        if (action.slot == 0)
-            listed.push_back(&action);
-    ASSERT_EQ(lines.size(), listed.size() + 1);
-
+    // A long game, whose widest cells come late and whose rows are made in many parts.
+    const fs::path long_game = *folder_ / "long.rep";
+    std::ofstream(long_game, std::ios::binary) << game_with_rounds(700);
+    struct Case {
+        std::string path;
+        std::optional<int> slot;
+        std::string jobs;
+    };
+    const std::vector<Case> cases = {
+        {game_path(), 0, "1"}, {game_path(), std::nullopt, "3"}, {long_game.string(), std::nullopt, "1"},
+        {long_game.string(), 1, "1"}, {long_game.string(), std::nullopt, "4"}, {long_game.string(), 0, "16"},
+    };
     const std::vector<std::string> titles{"Time", "Action", "Invalidation Reason", "Inv.Step", "Battlefield?",
                                           "Group Index", "Building?"};
-    std::vector<std::size_t> starts;
-    for (const std::string& title : titles)
-        starts.push_back(lines[0].find(title, starts.empty() ? 0 : starts.back() + 1));
-    ASSERT_EQ(starts[0], 0u);
-    for (std::size_t i = 1; i < starts.size(); ++i)
-        ASSERT_GT(starts[i], starts[i - 1]) << titles[i] << " in order";
+    for (const Case& c : cases) {
+        const std::string arguments = "actions --jobs " + c.jobs +
+                                      (c.slot ? " --player " + std::to_string(*c.slot) : std::string()) + " '" +
+                                      c.path + "'";
+        SCOPED_TRACE(arguments);
+        const Replay replay = opened_game(c.path);
+        const auto lines = lines_of(run(arguments).out);
+        std::vector<const Action*> listed;
+        for (const Action& action : replay.actions)
+            if (!c.slot || action.slot == *c.slot)
+                listed.push_back(&action);
+        ASSERT_GT(listed.size(), 10u);
+        ASSERT_EQ(lines.size(), listed.size() + 1);
 
-    // Text columns start under their title; the two number columns end under theirs.
-    for (std::size_t row = 0; row < listed.size(); ++row) {
-        SCOPED_TRACE(row);
-        const Action& action = *listed[row];
-        const std::string& line = lines[row + 1];
-        auto starts_with_at = [&](std::size_t column, const std::string& text) {
-            return line.compare(starts[column], text.size(), text) == 0;
-        };
-        auto ends_at = [&](std::size_t column, const std::string& text) {
-            const std::size_t end = starts[column] + titles[column].size();
-            return end >= text.size() && line.compare(end - text.size(), text.size(), text) == 0;
-        };
-        EXPECT_TRUE(starts_with_at(0, format_hms(frames_to_seconds(action.frame))));
-        EXPECT_TRUE(starts_with_at(1, describe_action(action, replay.game_version()) + "  "));
-        EXPECT_TRUE(starts_with_at(2, std::string(reason_texts[action.reason])));
-        EXPECT_TRUE(ends_at(3, " " + std::to_string(static_cast<std::int32_t>(action.reason_order))));
-        EXPECT_TRUE(starts_with_at(4, action.near_other_player != 0 ? "Yes" : "No"));
-        EXPECT_TRUE(ends_at(5, " " + std::to_string(action.group)));
-        EXPECT_TRUE(starts_with_at(6, action.building_selected != 0 ? "Yes" : "No"));
+        std::vector<std::size_t> starts;
+        for (const std::string& title : titles)
+            starts.push_back(lines[0].find(title, starts.empty() ? 0 : starts.back() + 1));
+        ASSERT_EQ(starts[0], 0u);
+        for (std::size_t i = 1; i < starts.size(); ++i)
+            ASSERT_GT(starts[i], starts[i - 1]) << titles[i] << " in order";
+
+        // Text columns start under their title; the two number columns end under theirs. The
+        // Action column is as wide as its widest text, wherever in the game that comes.
+        bool widest_action = false;
+        for (std::size_t row = 0; row < listed.size(); ++row) {
+            SCOPED_TRACE(row);
+            const Action& action = *listed[row];
+            const std::string& line = lines[row + 1];
+            auto starts_with_at = [&](std::size_t column, const std::string& text) {
+                return line.compare(starts[column], text.size(), text) == 0;
+            };
+            auto ends_at = [&](std::size_t column, const std::string& text) {
+                const std::size_t end = starts[column] + titles[column].size();
+                return end >= text.size() && line.compare(end - text.size(), text.size(), text) == 0;
+            };
+            EXPECT_TRUE(starts_with_at(0, format_hms(frames_to_seconds(action.frame))));
+            const std::string text = describe_action(action, replay.game_version());
+            EXPECT_TRUE(starts_with_at(1, text + "  "));
+            widest_action = widest_action || starts[1] + text.size() + 2 == starts[2];
+            EXPECT_TRUE(starts_with_at(2, std::string(reason_texts[action.reason])));
+            EXPECT_TRUE(ends_at(3, " " + std::to_string(static_cast<std::int32_t>(action.reason_order))));
+            EXPECT_TRUE(starts_with_at(4, action.near_other_player != 0 ? "Yes" : "No"));
+            EXPECT_TRUE(ends_at(5, " " + std::to_string(action.group)));
+            EXPECT_TRUE(starts_with_at(6, action.building_selected != 0 ? "Yes" : "No"));
+        }
+        EXPECT_TRUE(widest_action) << "the Action column is wider than its widest text";
     }
 }
 
