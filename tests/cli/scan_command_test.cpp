@@ -66,6 +66,10 @@ protected:
 // reason, one line each on standard error as 'summary' names its failures; the counts stay.
 TEST_F(ScanCommandTest, DamagedFilesAndUnreadableFoldersAreNamedOnStandardError)
 {
+    for (const fs::path& needed : {temp.path(), fs::path(VANTORA_CLI)}) {
+        if (!test::UnprivilegedUser::can_reach(needed))
+            GTEST_SKIP() << "an ordinary user cannot reach " << needed << ", so no folder can be made unreadable here";
+    }
     test::write_file(root / "locked" / "hidden.rep", game("Hidden"));
     fs::create_directories(catalog.parent_path());
     test::UnprivilegedUser::open_to_everyone(temp.path());

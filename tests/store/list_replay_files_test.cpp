@@ -177,6 +177,8 @@ TEST(ListReplayFiles, OnlyRegularFilesAndLinksToThemAreListed)
 TEST(ListReplayFiles, UnreadableFoldersAreNamed)
 {
     test::TempFolder root;
+    if (!test::UnprivilegedUser::can_reach(root.path()))
+        GTEST_SKIP() << "an ordinary user cannot reach " << root.path() << ", so no folder can be made unreadable here";
     touch(root.path() / "a.rep");
     touch(root.path() / "locked" / "b.rep");
     touch(root.path() / "open" / "c.rep");

@@ -305,6 +305,8 @@ TEST_F(ScanTest, PipesAreNotRead)
 // folder that could not be listed with the system's; the counts stay as they were.
 TEST_F(ScanTest, ProblemsNameEveryDamagedFileAndUnreadableFolder)
 {
+    if (!test::UnprivilegedUser::can_reach(temp.path()))
+        GTEST_SKIP() << "an ordinary user cannot reach " << temp.path() << ", so no folder can be made unreadable here";
     put(root / "locked" / "hidden.rep", game("Hidden"));
     test::write_file(root / "locked" / "also bad.rep", "x");
     test::UnprivilegedUser::open_to_everyone(temp.path());

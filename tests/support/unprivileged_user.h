@@ -42,6 +42,25 @@ public:
                 fs::permissions(entry.path(), open);
     }
 
+    // True when an ordinary user can pass through every folder above `path` to reach it: a tree
+    // checked out below a private folder (root's home, a 0700 chroot) cannot be reached, and tests
+    // that need an ordinary user there skip, saying so.
+    static bool can_reach(const std::filesystem::path& path)
+    {
+        namespace fs = std::filesystem;
+        std::error_code error;
+        const fs::path absolute = fs::absolute(path, error);
+        if (error)
+            return false;
+        for (fs::path folder = absolute.parent_path();; folder = folder.parent_path()) {
+            const fs::file_status status = fs::status(folder, error);
+            if (error || (status.permissions() & fs::perms::others_exec) == fs::perms::none)
+                return false;
+            if (folder == folder.root_path())
+                return true;
+        }
+    }
+
 private:
     bool was_root_;
 };
