@@ -17,10 +17,10 @@ constexpr int hotkey_list_id = 1045;
 constexpr int chat_list_id = 1046;
 
 constexpr std::array<ListColumn, build_column_count> build_columns{{
-    {"Time", 70},
-    {"Kind", 70},
+    {"Time", 60},
+    {"Kind", 55},
     {"What", 180},
-    {"Invalidation Reason", 200},
+    {"Invalidation Reason", 120},
 }};
 constexpr std::array<ListColumn, 5> hotkey_columns{
     {{"Group", 50}, {"Assign", 55}, {"Add", 45}, {"Select", 55}, {"First use", 70}}};
@@ -59,7 +59,8 @@ void BuildView::on_size(wxWindow*, int, int width, int height) {
     const wxRect filters = hide_ineffective->GetRect().Union(up_to_combo->GetRect());
     const int top = filters.y + filters.height;
     const int page_height = height - top;
-    const int list_width = (width - 30) / 2;
+    // The build order's names are the longest texts of the page: its list takes the larger share.
+    const int list_width = (width - 30) * 11 / 20;
     const int table_height = (page_height - 30) / 2;
     place(build_list, 10, top + 10, list_width, page_height - 20);
     place(hotkey_list, list_width + 20, top + 10, width - list_width - 30, table_height);
