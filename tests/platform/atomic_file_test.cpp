@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include "tests/support/file_fixtures.h"
+#include "tests/support/unprivileged_user.h"
 
 namespace vantora {
 namespace {
@@ -143,6 +144,9 @@ TEST(FileIsReadOnly, AnotherUsersFileUnlessOthersMayWriteIt)
 {
     if (::geteuid() != 0)
         GTEST_SKIP() << "becoming another user needs root";
+    const test::TempFolder probe;
+    if (!test::UnprivilegedUser::can_reach(probe.path()))
+        GTEST_SKIP() << "another user cannot reach " << probe.path() << ", so it cannot be asked about a file there";
     constexpr uid_t other_user = 65534;
     const struct {
         mode_t mode;
