@@ -9,7 +9,6 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/selection_groups.h"
 #include "replay/replay.h"
 #include "tests/analysis/analysis_fixture.h"
 #include "tests/analysis/command_builder.h"
@@ -398,35 +397,6 @@ struct RandomStream {
 
 class WholeSweeps : public ::testing::TestWithParam<RandomStream> {};
 
-// Whole sweeps of the five passes in their order, until one gives no reason.
-std::vector<std::pair<std::uint8_t, std::uint32_t>> by_whole_sweeps(Replay& replay)
-{
-    for (Action& action : replay.actions) {
-        action.reason = 0;
-        action.reason_order = 0;
-    }
-    for (int slot = 0; slot < 8; ++slot) {
-        const std::vector<Action*> list = replay.player_actions(slot);
-        const GroupTable groups = build_groups(list, replay);
-        std::vector<PassAction> items;
-        for (Action* action : list)
-            items.emplace_back(*action);
-        PassState state;
-        do {
-            state.changed = false;
-            check_unit_queues(items, groups, state);
-            check_idle_selections(items, state);
-            check_hotkey_assigns(items, state);
-            check_destinations(items, state);
-            check_repeats(items, state);
-        } while (state.changed);
-    }
-    std::vector<std::pair<std::uint8_t, std::uint32_t>> results;
-    for (const Action& action : replay.actions)
-        results.emplace_back(action.reason, action.reason_order);
-    return results;
-}
-
 TEST_P(WholeSweeps, GiveWhatTheAnalysisGives)
 {
     // Two players clicking among a few units, hotkeys and spots, so that every pass finds
@@ -479,10 +449,8 @@ TEST_P(WholeSweeps, GiveWhatTheAnalysisGives)
         }
     }
     Replay replay = test::analysed_replay(commands);
-    std::vector<std::pair<std::uint8_t, std::uint32_t>> analysed;
-    for (const Action& action : replay.actions)
-        analysed.emplace_back(action.reason, action.reason_order);
-    EXPECT_EQ(analysed, by_whole_sweeps(replay));
+    const test::Classified analysed = test::classified(replay);
+    EXPECT_EQ(analysed, test::classified_by_whole_sweeps(replay));
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, WholeSweeps,
