@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <array>
-#include <iterator>
 #include <vector>
 
 #include "analysis/command_fields.h"
@@ -86,12 +85,124 @@ InvalidReason repetition(const PassAction& x, const PassAction& y, const Repetit
     return InvalidReason::Valid;
 }
 
+// The backward passes as steps: each is shown the actions without a reason, last first, and says
+// whether the one at hand gets its reason.
+class IdleSelections {
+public:
+    bool invalid(const PassAction& item)
+    {
+        // Set while only selections lie between here and a later replacing one.
+        if (!replaced_) {
+            replaced_ = item.is_replacing_selection();
+            return false;
+        }
+        if (!item.is_selection()) {
+            replaced_ = false;
+            return false;
+        }
+        // Modulo 2^32 on purpose: a first use (no_frame) gives frame + 1.
+        return item.frame - item.prev_group_frame < idle_;
+    }
+
+private:
+    std::uint32_t idle_ = seconds_to_frames(10.0);
+    bool replaced_ = false;
+};
+
+class HotkeyAssigns {
+public:
+    bool invalid(const PassAction& item)
+    {
+        // Numbers outside the ten hotkeys are not interpreted (they bind no group either).
+        if (item.opcode != opcode::hotkey || item.number >= hotkey_count)
+            return false;
+        if (item.order == hotkey_action::select) {
+            used_[item.number] = true;
+            return false;
+        }
+        const bool unused = !used_[item.number];
+        used_[item.number] = false;
+        return unused;
+    }
+
+private:
+    // Whether a valid Hotkey Select of the number follows before it is set again.
+    std::array<bool, hotkey_count> used_{};
+};
+
+class Destinations {
+public:
+    bool invalid(const PassAction& item)
+    {
+        // Most neighbours differ in command, which rules the pair out before its test.
+        if (later_ && later_->opcode == item.opcode && repeats_destination(*later_, item))
+            return true;
+        later_ = &item;
+        return false;
+    }
+
+private:
+    // The nearest following action that survived: each order is compared with it.
+    const PassAction* later_ = nullptr;
+};
+
+template <class Step>
+void walk_backwards(std::span<PassAction> actions, PassState& state, InvalidReason reason)
+{
+    Step step;
+    for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+        if (!has_reason(*it) && step.invalid(*it))
+            state.give(*it, reason);
+    }
+}
+
+// The three backward passes in one walk. Each pass decides an action from the ones after it alone,
+// so every pass can take its turn at an action as soon as the passes before it had theirs; the
+// reasons are numbered afterwards, pass by pass, as three walks would have given them.
+class BackwardPasses {
+public:
+    // Which of the three gave reasons, in their order.
+    std::array<bool, 3> run(std::span<PassAction> actions, PassState& state)
+    {
+        for (std::vector<PassAction*>& list : given_)
+            list.clear();
+        IdleSelections idle;
+        HotkeyAssigns hotkeys;
+        Destinations destinations;
+        for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+            PassAction& item = *it;
+            if (has_reason(item))
+                continue;
+            if (idle.invalid(item))
+                given_[0].push_back(&item);
+            else if (hotkeys.invalid(item))
+                given_[1].push_back(&item);
+            else if (destinations.invalid(item))
+                given_[2].push_back(&item);
+            else
+                continue;
+            // Only marked for the later passes here; numbered below.
+            item.reason = 1;
+        }
+        constexpr std::array reasons{InvalidReason::SelectWithoutOrder, InvalidReason::UnusedHotkeyAssign,
+                                     InvalidReason::TooCloseDestinations};
+        std::array<bool, 3> gave{};
+        for (std::size_t pass = 0; pass < given_.size(); ++pass) {
+            for (PassAction* item : given_[pass])
+                state.give(*item, reasons[pass]);
+            gave[pass] = !given_[pass].empty();
+        }
+        return gave;
+    }
+
+private:
+    std::array<std::vector<PassAction*>, 3> given_;
+};
+
 enum class Pass { unit_queues, idle_selections, hotkey_assigns, destinations, repeats };
 using PassSet = unsigned;
 constexpr PassSet bit(Pass pass) { return 1u << static_cast<unsigned>(pass); }
-constexpr Pass pass_order[] = {Pass::unit_queues, Pass::idle_selections, Pass::hotkey_assigns, Pass::destinations,
-                               Pass::repeats};
-constexpr PassSet all_passes = (1u << std::size(pass_order)) - 1;
+constexpr PassSet all_passes = bit(Pass::repeats) * 2 - 1;  // the repetition pass is the last
 
 // The passes that may find something new once this one has given reasons. The idle-selection,
 // destination and repetition passes read every action (any action between two others parts
@@ -114,26 +225,8 @@ PassSet affected_by(Pass pass)
     return all_passes;
 }
 
-void run(Pass pass, std::span<PassAction> actions, const GroupTable& groups, PassState& state)
-{
-    switch (pass) {
-    case Pass::unit_queues:
-        check_unit_queues(actions, groups, state);
-        break;
-    case Pass::idle_selections:
-        check_idle_selections(actions, state);
-        break;
-    case Pass::hotkey_assigns:
-        check_hotkey_assigns(actions, state);
-        break;
-    case Pass::destinations:
-        check_destinations(actions, state);
-        break;
-    case Pass::repeats:
-        check_repeats(actions, state);
-        break;
-    }
-}
+// The passes that share the backward walk, in their order.
+constexpr std::array backward_passes{Pass::idle_selections, Pass::hotkey_assigns, Pass::destinations};
 
 }  // namespace
 
@@ -225,56 +318,17 @@ void check_unit_queues(std::span<PassAction> actions, const GroupTable& groups, 
 
 void check_idle_selections(std::span<PassAction> actions, PassState& state)
 {
-    const std::uint32_t idle = seconds_to_frames(10.0);
-    // Walking backwards: set while only selections lie between here and a later replacing one.
-    bool replaced = false;
-    for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
-        PassAction& item = *it;
-        if (has_reason(item))
-            continue;
-        if (!replaced) {
-            replaced = item.is_replacing_selection();
-        } else if (!item.is_selection()) {
-            replaced = false;
-        } else if (item.frame - item.prev_group_frame < idle) {
-            // Modulo 2^32 on purpose: a first use (no_frame) gives frame + 1.
-            state.give(item, InvalidReason::SelectWithoutOrder);
-        }
-    }
+    walk_backwards<IdleSelections>(actions, state, InvalidReason::SelectWithoutOrder);
 }
 
 void check_hotkey_assigns(std::span<PassAction> actions, PassState& state)
 {
-    // Walking backwards: whether a valid Hotkey Select of the number follows before it is set again.
-    std::array<bool, hotkey_count> used{};
-    for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
-        PassAction& item = *it;
-        // Numbers outside the ten hotkeys are not interpreted (they bind no group either).
-        if (has_reason(item) || item.opcode != opcode::hotkey || item.number >= hotkey_count)
-            continue;
-        if (item.order == hotkey_action::select) {
-            used[item.number] = true;
-            continue;
-        }
-        if (!used[item.number])
-            state.give(item, InvalidReason::UnusedHotkeyAssign);
-        used[item.number] = false;
-    }
+    walk_backwards<HotkeyAssigns>(actions, state, InvalidReason::UnusedHotkeyAssign);
 }
 
 void check_destinations(std::span<PassAction> actions, PassState& state)
 {
-    // The nearest following action that survived: each order is compared with it.
-    const PassAction* later = nullptr;
-    for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
-        PassAction& item = *it;
-        if (has_reason(item))
-            continue;
-        if (later && repeats_destination(*later, item))
-            state.give(item, InvalidReason::TooCloseDestinations);
-        if (!has_reason(item))
-            later = &item;
-    }
+    walk_backwards<Destinations>(actions, state, InvalidReason::TooCloseDestinations);
 }
 
 void check_repeats(std::span<PassAction> actions, PassState& state)
@@ -302,6 +356,7 @@ void Replay::analyse_actions()
         action.reason = 0;
 
     std::vector<PassAction> items;
+    BackwardPasses backward;
     for (const std::vector<Action*>& list : all_player_actions(actions)) {
         const GroupTable groups = build_groups(list, *this);
         items.clear();
@@ -316,17 +371,30 @@ void Replay::analyse_actions()
         // ones left, and a queue holds at most five, so none left). So a pass is run only once
         // another pass took away an action that it reads; skipping the others leaves every result
         // and its order as they would be.
+        // The backward passes share one walk whenever one of them is due; a pass run without
+        // being due finds nothing, so running all three gives what running the due ones would.
         PassSet stale = all_passes;
+        const auto run_alone = [&](Pass pass, auto check) {
+            if ((stale & bit(pass)) == 0)
+                return;
+            stale &= ~bit(pass);
+            state.changed = false;
+            check();
+            if (state.changed)
+                stale |= affected_by(pass);
+        };
         while (stale != 0) {
-            for (const Pass pass : pass_order) {
-                if ((stale & bit(pass)) == 0)
-                    continue;
-                stale &= ~bit(pass);
-                state.changed = false;
-                run(pass, items, groups, state);
-                if (state.changed)
-                    stale |= affected_by(pass);
+            run_alone(Pass::unit_queues, [&] { check_unit_queues(items, groups, state); });
+            if (std::any_of(backward_passes.begin(), backward_passes.end(),
+                            [&](Pass pass) { return (stale & bit(pass)) != 0; })) {
+                const std::array<bool, 3> gave = backward.run(items, state);
+                for (std::size_t i = 0; i < backward_passes.size(); ++i) {
+                    stale &= ~bit(backward_passes[i]);
+                    if (gave[i])
+                        stale |= affected_by(backward_passes[i]);
+                }
             }
+            run_alone(Pass::repeats, [&] { check_repeats(items, state); });
             // Every pass skips invalidated actions as if they were absent, so the next round can
             // do without them.
             std::erase_if(items, has_reason);

@@ -196,6 +196,7 @@ public:
         const std::int32_t height = any ? max_y_ - min_y_ + 1 : 0;
         cells_per_slot_ = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height);
         cells_.assign(cells_per_slot_ * slot_buckets, Cell{});
+        last_near_.fill(none);
     }
 
     bool empty() const { return head_ == entries_.size(); }
@@ -231,9 +232,17 @@ public:
     }
 
     // Whether a recent target of another slot lies less than near_distance from the point.
-    bool other_slot_near(std::int16_t x, std::int16_t y, std::uint8_t slot) const
+    bool other_slot_near(std::int16_t x, std::int16_t y, std::uint8_t slot)
     {
         constexpr std::int64_t near_squared = std::int64_t{near_distance} * near_distance;
+        // A player in a fight clicks around the same spots: the target that was near last time,
+        // while it is still recent, mostly answers without a walk through the cells.
+        std::uint32_t& hit = last_near_[bucket(slot)];
+        if (hit != none && hit >= head_) {
+            const TargetPoint& last = entries_[hit].point;
+            if (squared_distance(last.x, last.y, x, y) < near_squared)
+                return true;
+        }
         constexpr std::int32_t reach = near_distance - 1;
         const std::int32_t x0 = std::max(cell_of(x - reach), min_x_);
         const std::int32_t x1 = std::min(cell_of(x + reach), max_x_);
@@ -245,8 +254,10 @@ public:
                 for (std::int32_t nx = x0; nx <= x1; ++nx) {
                     for (std::uint32_t e = cells_[index(other, nx, ny)].first; e != none; e = entries_[e].next) {
                         const TargetPoint& target = entries_[e].point;
-                        if (squared_distance(target.x, target.y, x, y) < near_squared)
+                        if (squared_distance(target.x, target.y, x, y) < near_squared) {
+                            hit = e;
                             return true;
+                        }
                     }
                 }
             }
@@ -283,6 +294,8 @@ private:
     std::vector<Cell> cells_;
     std::array<std::uint32_t, slot_buckets> live_{};
     unsigned occupied_ = 0;  // a bit per bucket whose live_ is not 0, so a lookup visits only those
+    // Per bucket, the other slot's target that the last near lookup found, or none.
+    std::array<std::uint32_t, slot_buckets> last_near_{};
     std::size_t cells_per_slot_ = 0;
     std::int32_t min_x_ = 0, max_x_ = -1, min_y_ = 0, max_y_ = -1, width_ = 0;
 };

@@ -6,8 +6,11 @@
 #include <sstream>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
+#include "analysis/classification.h"
+#include "analysis/selection_groups.h"
 #include "replay/action.h"
 #include "replay/replay.h"
 #include "tests/analysis/command_builder.h"
@@ -68,6 +71,44 @@ std::vector<std::int64_t> field_of(const Replay& replay, int slot, Field field)
     for (const Action* action : replay.player_actions(slot))
         values.push_back(static_cast<std::int64_t>(field(*action)));
     return values;
+}
+
+// Every action's reason and reason order, in stream order.
+using Classified = std::vector<std::pair<std::uint8_t, std::uint32_t>>;
+
+inline Classified classified(const Replay& replay)
+{
+    Classified results;
+    for (const Action& action : replay.actions)
+        results.emplace_back(action.reason, action.reason_order);
+    return results;
+}
+
+// The classification read literally: from no reasons, whole sweeps of the five passes in their
+// order, until one gives no reason. Expects the context of the actions to be marked already.
+inline Classified classified_by_whole_sweeps(Replay& replay)
+{
+    for (Action& action : replay.actions) {
+        action.reason = 0;
+        action.reason_order = 0;
+    }
+    for (int slot = 0; slot < 8; ++slot) {
+        const std::vector<Action*> list = replay.player_actions(slot);
+        const GroupTable groups = build_groups(list, replay);
+        std::vector<PassAction> items;
+        for (Action* action : list)
+            items.emplace_back(*action);
+        PassState state;
+        do {
+            state.changed = false;
+            check_unit_queues(items, groups, state);
+            check_idle_selections(items, state);
+            check_hotkey_assigns(items, state);
+            check_destinations(items, state);
+            check_repeats(items, state);
+        } while (state.changed);
+    }
+    return classified(replay);
 }
 
 inline std::vector<std::int64_t> reasons(const Replay& replay, int slot = 0)

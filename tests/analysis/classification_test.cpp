@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -385,6 +386,78 @@ TEST(ReasonOrder, StartsFromValidAndGivesTheSameResultAgain)
     EXPECT_EQ(test::reasons(replay), first);
     EXPECT_EQ(test::reason_orders(replay), first_orders);
 }
+
+// ---- the driver against the rule read literally
+
+struct RandomStream {
+    const char* what;
+    unsigned seed;
+    std::uint32_t most_frames_between;  // of two actions of a player
+};
+
+class WholeSweeps : public ::testing::TestWithParam<RandomStream> {};
+
+TEST_P(WholeSweeps, GiveWhatTheAnalysisGives)
+{
+    // Two players clicking among a few units, hotkeys and spots, so that every pass finds
+    // something and reasons of one pass open pairs for the others over several sweeps.
+    const RandomStream& c = GetParam();
+    std::mt19937 random(c.seed);
+    CommandBuilder commands;
+    std::uint32_t frames[2] = {200, 200};
+    for (int i = 0; i < 3000; ++i) {
+        const auto player = static_cast<std::uint8_t>(random() % 2);
+        frames[player] += random() % (c.most_frames_between + 1);
+        commands.at(frames[player]).player(player);
+        const auto unit = [&] { return static_cast<std::uint16_t>(1 + random() % 4); };
+        const auto spot = [&] { return static_cast<std::int16_t>(100 * (random() % 3) + random() % 20); };
+        const auto number = [&] { return static_cast<std::uint8_t>(random() % 3); };
+        switch (random() % 12) {
+        case 0:
+            commands.select({unit()});
+            break;
+        case 1:
+            commands.select({1, unit()});
+            break;
+        case 2:
+            commands.shift_select({unit()});
+            break;
+        case 3:
+            commands.hotkey_assign(number());
+            break;
+        case 4:
+            commands.hotkey_select(number());
+            break;
+        case 5:
+            commands.hotkey_add(number());
+            break;
+        case 6:
+            commands.move(spot(), spot(), random() % 4 == 0);
+            break;
+        case 7:
+            commands.attack(spot(), spot(), random() % 2 == 0 ? 14 : 40);
+            break;
+        case 8:
+            commands.train(1);
+            break;
+        case 9:
+            commands.stop();
+            break;
+        default:
+            commands.move(spot(), spot());
+            break;
+        }
+    }
+    Replay replay = test::analysed_replay(commands);
+    const test::Classified analysed = test::classified(replay);
+    EXPECT_EQ(analysed, test::classified_by_whole_sweeps(replay));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, WholeSweeps,
+                         ::testing::Values(RandomStream{"a frantic player", 1, 4},
+                                           RandomStream{"a steady player", 2, 40},
+                                           RandomStream{"a slow player", 3, 400}),
+                         test::CaseName{});
 
 }  // namespace
 }  // namespace vantora

@@ -9,10 +9,9 @@
 #include <utility>
 #include <vector>
 
-#include "analysis/classification.h"
 #include "analysis/game_summary.h"
-#include "analysis/selection_groups.h"
 #include "replay/replay.h"
+#include "tests/analysis/analysis_fixture.h"
 
 namespace vantora {
 namespace {
@@ -98,35 +97,12 @@ TEST_F(LegacyReplays, AnalysisHoldsItsInvariantsOnRealGames)
 TEST_F(LegacyReplays, ClassificationEqualsWholeSweepsUntilNothingChanges)
 {
     for_each_classified_replay([](Replay& replay) {
-        std::vector<std::pair<std::uint8_t, std::uint32_t>> analysed;
-        for (Action& action : replay.actions) {
-            analysed.emplace_back(action.reason, action.reason_order);
-            action.reason = 0;
-            action.reason_order = 0;
-        }
-
-        for (int slot = 0; slot < 8; ++slot) {
-            const std::vector<Action*> list = replay.player_actions(slot);
-            const GroupTable groups = build_groups(list, replay);
-            std::vector<PassAction> items;
-            for (Action* action : list)
-                items.emplace_back(*action);
-            PassState state;
-            do {
-                state.changed = false;
-                check_unit_queues(items, groups, state);
-                check_idle_selections(items, state);
-                check_hotkey_assigns(items, state);
-                check_destinations(items, state);
-                check_repeats(items, state);
-            } while (state.changed);
-        }
-
+        const test::Classified analysed = test::classified(replay);
+        const test::Classified swept = test::classified_by_whole_sweeps(replay);
+        ASSERT_EQ(analysed.size(), swept.size());
         std::size_t differing = 0;
-        for (std::size_t i = 0; i < replay.actions.size(); ++i) {
-            const Action& action = replay.actions[i];
-            differing += analysed[i] != std::pair{action.reason, action.reason_order} ? 1 : 0;
-        }
+        for (std::size_t i = 0; i < analysed.size(); ++i)
+            differing += analysed[i] != swept[i] ? 1 : 0;
         EXPECT_EQ(differing, 0u);
     });
 }
