@@ -12,8 +12,8 @@ namespace vantora {
 namespace {
 
 // One player's actions as the rates see them, in stream order: their frames, and the frames of the
-// effective ones. Gathered in one walk over the records, so the sweeps read small arrays instead
-// of following pointers into them.
+// effective ones (only for the sweeps, when frames go back). Gathered in one walk over the records,
+// so the counting reads small arrays instead of following pointers into them.
 struct PlayerFrames {
     std::vector<std::uint32_t> all;
     std::vector<std::uint32_t> effective;
@@ -124,28 +124,28 @@ void Replay::compute_local_rates(std::uint32_t window_seconds)
     const std::uint32_t half = seconds_to_frames(window_seconds) / 2;
 
     std::array<PlayerFrames, 8> players;
-    // Sized first, so that gathering never moves what it has gathered.
+    // Sized first, so that gathering writes into place.
     std::array<std::size_t, 8> sizes{};
-    for (const Action& action : actions) {
-        if (action.slot < sizes.size())
-            ++sizes[action.slot];
-    }
-    for (std::size_t slot = 0; slot < players.size(); ++slot) {
-        players[slot].all.reserve(sizes[slot]);
-        players[slot].effective.reserve(sizes[slot]);
-        players[slot].is_effective.reserve(sizes[slot]);
-    }
     for (const Action& action : actions) {
         if (action.slot >= players.size())
             continue;
         PlayerFrames& p = players[action.slot];
-        const bool effective = action.reason == 0;
-        p.in_order = p.in_order && p.last <= action.frame;
+        ++sizes[action.slot];
+        p.in_order &= p.last <= action.frame;
         p.last = action.frame;
-        p.all.push_back(action.frame);
-        p.is_effective.push_back(effective ? 1 : 0);
-        if (effective)
-            p.effective.push_back(action.frame);
+    }
+    for (std::size_t slot = 0; slot < players.size(); ++slot) {
+        players[slot].all.resize(sizes[slot]);
+        players[slot].is_effective.resize(sizes[slot]);
+    }
+    std::array<std::size_t, 8> at{};
+    for (const Action& action : actions) {
+        if (action.slot >= players.size())
+            continue;
+        PlayerFrames& p = players[action.slot];
+        const std::size_t k = at[action.slot]++;
+        p.all[k] = action.frame;
+        p.is_effective[k] = action.reason == 0 ? 1 : 0;
     }
 
     for (PlayerFrames& p : players) {
@@ -154,6 +154,10 @@ void Replay::compute_local_rates(std::uint32_t window_seconds)
         if (p.in_order) {
             count_in_order(p, half);
             continue;
+        }
+        for (std::size_t k = 0; k < p.all.size(); ++k) {
+            if (p.is_effective[k])
+                p.effective.push_back(p.all[k]);
         }
         // The action itself is counted in both halves.
         count_earlier_halves(p, half);
