@@ -48,7 +48,7 @@ void assign_units(std::vector<std::uint32_t>& units, const Params& params)
     units.erase(std::unique(units.begin(), units.end()), units.end());
 }
 
-std::vector<std::uint32_t> united(std::span<const std::uint32_t> a, const std::vector<std::uint32_t>& b)
+std::vector<std::uint32_t> united(std::span<const std::uint32_t> a, std::span<const std::uint32_t> b)
 {
     std::vector<std::uint32_t> result;
     result.reserve(a.size() + b.size());
@@ -339,7 +339,10 @@ GroupTable build_groups(std::span<Action* const> actions, const Replay& replay)
 {
     GroupTable table;
     HotkeyTable hotkeys{};
-    std::vector<std::uint32_t> current;
+    // The group of the units the player has selected: a hotkey selection then copies no tags, and
+    // only a change to the selection builds its set, in `changed`.
+    std::int32_t current = 0;
+    std::vector<std::uint32_t> changed;
     std::int32_t previous = 0;
 
     for (Action* action : actions) {
@@ -348,19 +351,28 @@ GroupTable build_groups(std::span<Action* const> actions, const Replay& replay)
         std::int32_t group = previous;
         switch (command_of(*action)) {
         case opcode::select:
-            assign_units(current, params);
-            group = table.find_or_append(current);
+            assign_units(changed, params);
+            current = table.find_or_append(changed);
+            group = current;
             break;
-        case opcode::shift_select:
+        case opcode::shift_select: {
+            const std::span<const std::uint32_t> units = table[current].units;
+            changed.assign(units.begin(), units.end());
             for (std::size_t i = 0; i < params.unit_count(); ++i)
-                insert_unit(current, params.unit(i));
-            group = table.find_or_append(current);
+                insert_unit(changed, params.unit(i));
+            current = table.find_or_append(changed);
+            group = current;
             break;
-        case opcode::shift_deselect:
+        }
+        case opcode::shift_deselect: {
+            const std::span<const std::uint32_t> units = table[current].units;
+            changed.assign(units.begin(), units.end());
             for (std::size_t i = 0; i < params.unit_count(); ++i)
-                remove_unit(current, params.unit(i));
-            group = table.find_or_append(current);
+                remove_unit(changed, params.unit(i));
+            current = table.find_or_append(changed);
+            group = current;
             break;
+        }
         case opcode::hotkey: {
             const std::uint8_t number = params.u8(1);
             // The stream format has ten hotkeys; a larger number is not interpreted at all.
@@ -368,18 +380,16 @@ GroupTable build_groups(std::span<Action* const> actions, const Replay& replay)
                 break;
             std::int32_t& bound = hotkeys[number];
             switch (params.u8(0)) {
-            case hotkey_action::select: {
-                const std::span<const std::uint32_t> units = table[bound].units;
-                current.assign(units.begin(), units.end());
+            case hotkey_action::select:
+                current = bound;
                 group = bound;
                 break;
-            }
             case hotkey_action::assign:
                 bound = previous;
                 group = previous;
                 break;
             case hotkey_action::add:
-                bound = table.find_or_append(united(table[bound].units, current));
+                bound = table.find_or_append(united(table[bound].units, table[current].units));
                 group = bound;
                 break;
             default:
