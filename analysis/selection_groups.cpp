@@ -40,11 +40,12 @@ void remove_unit(std::vector<std::uint32_t>& units, std::uint32_t unit)
 // The tags of a selection command as an ascending set.
 void assign_units(std::vector<std::uint32_t>& units, const Params& params)
 {
-    units.clear();
-    const std::size_t count = params.unit_count();
-    for (std::size_t i = 0; i < count; ++i)
-        units.push_back(params.unit(i));
-    std::sort(units.begin(), units.end());
+    units.resize(params.unit_count());
+    for (std::size_t i = 0; i < units.size(); ++i)
+        units[i] = params.unit(i);
+    // Most selections list their tags in order already.
+    if (!std::is_sorted(units.begin(), units.end()))
+        std::sort(units.begin(), units.end());
     units.erase(std::unique(units.begin(), units.end()), units.end());
 }
 
