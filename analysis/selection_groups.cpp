@@ -415,40 +415,43 @@ GroupTable build_groups(std::span<Action* const> actions, const Replay& replay)
 void mark_buildings(const GroupTable& groups, std::span<Action* const> actions, std::uint8_t race)
 {
     constexpr std::uint32_t none = 0xFFFFFFFFu;
-    // Bytes rather than packed bits: the flag of a group is read and written at every action.
-    std::vector<std::uint8_t> known(groups.size(), 0);
-    // A Zerg building shows itself by having larvae hatched from it three times.
-    std::vector<std::uint32_t> hatch_count(groups.size(), 0);
-    // The actions of each group chained from the latest back, so that the walk back over a
-    // building's history visits only that group's actions, not every action before.
-    std::vector<std::uint32_t> latest_of_group(groups.size(), none);
+    // What the walk knows of each group, side by side, since an action reads and writes them all.
+    struct GroupState {
+        // The actions of each group chained from the latest back, so that the walk back over a
+        // building's history visits only that group's actions, not every action before.
+        std::uint32_t latest = none;
+        // A Zerg building shows itself by having larvae hatched from it three times.
+        std::uint32_t hatch_count = 0;
+        bool known = false;
+    };
+    std::vector<GroupState> state(groups.size());
     std::vector<std::uint32_t> earlier_of_group(actions.size(), none);
 
     for (std::size_t i = 0; i < actions.size(); ++i) {
         Action& action = *actions[i];
-        const auto g = static_cast<std::size_t>(action.group);
+        GroupState& group = state[static_cast<std::size_t>(action.group)];
         const bool lift = action.opcode == opcode::lift;
-        earlier_of_group[i] = latest_of_group[g];
-        latest_of_group[g] = static_cast<std::uint32_t>(i);
+        earlier_of_group[i] = group.latest;
+        group.latest = static_cast<std::uint32_t>(i);
 
-        if (known[g]) {
+        if (group.known) {
             // A lifted building flies until a Train or the like shows it again.
             if (lift)
-                known[g] = 0;
-            action.building_selected = known[g];
+                group.known = false;
+            action.building_selected = group.known ? 1 : 0;
             continue;
         }
 
         if (reveals_building(action)) {
-            known[g] = 1;
+            group.known = true;
         } else if (race == 0 && is_selection(action) && groups[action.group].units.size() == 1 &&
                    i + 2 < actions.size() && is_selection(*actions[i + 1]) &&
                    actions[i + 2]->opcode == opcode::hatch) {
-            if (++hatch_count[g] == 3)
-                known[g] = 1;
+            if (++group.hatch_count == 3)
+                group.known = true;
         }
 
-        if (known[g]) {
+        if (group.known) {
             // Everything done with this group so far was done to the building, back to its making.
             for (std::uint32_t j = static_cast<std::uint32_t>(i); j != none; j = earlier_of_group[j]) {
                 Action& earlier = *actions[j];
@@ -459,7 +462,7 @@ void mark_buildings(const GroupTable& groups, std::span<Action* const> actions, 
         }
 
         if (lift)
-            known[g] = 0;
+            group.known = false;
     }
 }
 
