@@ -90,27 +90,51 @@ void count_later_halves(PlayerFrames& p, std::uint32_t half)
     }
 }
 
+// Frames a player's actions may span, per action, for the counts by frame: ordinary games use a
+// few per action; a damaged file whose frames jump far apart takes the two sweeps instead.
+constexpr std::uint64_t frames_per_action_by_frame = 64;
+constexpr std::uint64_t frames_by_frame_anyway = 65536;
+
+bool counts_by_frame(const PlayerFrames& p)
+{
+    if (!p.in_order || p.all.empty())
+        return false;
+    const std::uint64_t span = std::uint64_t{p.all.back()} - p.all.front() + 1;
+    return span <= frames_per_action_by_frame * p.all.size() + frames_by_frame_anyway;
+}
+
 // Both halves at once, when the player's frames never go back: the window around an action then
 // holds exactly the actions whose frames lie within `half` of its own (those it shares its frame
-// with come before or after it in the stream, on the side each half counts them). Those form a run
-// of `all` whose two ends only move forward, and a running count of the effective actions before
-// each end gives theirs by one subtraction.
-void count_in_order(PlayerFrames& p, std::uint32_t half)
+// with come before or after it in the stream, on the side each half counts them), so a count of
+// the actions up to each frame gives it by one subtraction, without a walk.
+void count_by_frame(PlayerFrames& p, std::uint32_t half)
 {
-    const std::size_t n = p.all.size();
-    std::size_t low = 0;   // the first action not more than `half` before
-    std::size_t high = 0;  // the first action more than `half` after
-    std::uint32_t effective_below_low = 0;
-    std::uint32_t effective_below_high = 0;
-    for (std::size_t i = 0; i < n; ++i) {
+    const std::uint32_t first = p.all.front();
+    const std::uint32_t last = p.all.back();
+    // up_to[k]: the actions, and the effective ones, whose frame is less than first + k.
+    struct Counts {
+        std::uint32_t all = 0;
+        std::uint32_t effective = 0;
+    };
+    std::vector<Counts> up_to(std::size_t{last - first} + 2);
+    for (std::size_t i = 0; i < p.all.size(); ++i) {
+        Counts& at = up_to[p.all[i] - first + 1];
+        ++at.all;
+        at.effective += p.is_effective[i];
+    }
+    for (std::size_t k = 1; k < up_to.size(); ++k) {
+        up_to[k].all += up_to[k - 1].all;
+        up_to[k].effective += up_to[k - 1].effective;
+    }
+    for (std::size_t i = 0; i < p.all.size(); ++i) {
         const std::uint32_t frame = p.all[i];
-        while (frame - p.all[low] > half)
-            effective_below_low += p.is_effective[low++];
-        while (high < n && p.all[high] - frame <= half)
-            effective_below_high += p.is_effective[high++];
+        const std::uint32_t offset = frame - first;
+        // The window's ends, clipped to the player's frames.
+        const Counts& before = up_to[offset > half ? offset - half : 0];
+        const Counts& through = up_to[std::size_t{offset} + std::min(half, last - frame) + 1];
         // The action itself is counted in both halves.
-        p.all_counts[i] = static_cast<std::uint32_t>(high - low + 1);
-        p.effective_counts[i] = effective_below_high - effective_below_low + p.is_effective[i];
+        p.all_counts[i] = through.all - before.all + 1;
+        p.effective_counts[i] = through.effective - before.effective + p.is_effective[i];
     }
 }
 
@@ -151,8 +175,8 @@ void Replay::compute_local_rates(std::uint32_t window_seconds)
     for (PlayerFrames& p : players) {
         p.all_counts.assign(p.all.size(), 0);
         p.effective_counts.assign(p.all.size(), 0);
-        if (p.in_order) {
-            count_in_order(p, half);
+        if (counts_by_frame(p)) {
+            count_by_frame(p, half);
             continue;
         }
         for (std::size_t k = 0; k < p.all.size(); ++k) {
