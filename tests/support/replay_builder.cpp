@@ -354,7 +354,7 @@ std::vector<std::uint8_t> ReplayBuilder::build_sections(FileLayout& where) const
     std::map<std::size_t, std::uint32_t> header_length;
     if (packed_header_length_)
         header_length[0] = *packed_header_length_;
-    append_section(file, checksums_.count(Section::header) ? checksums_.at(Section::header) : section_checksum(header),
+    append_section(file, checksum_of(Section::header, header),
                    {packed}, where, std::nullopt, header_length);
     where.packed_header_at = file.size() - packed.size();
 
@@ -365,7 +365,7 @@ std::vector<std::uint8_t> ReplayBuilder::build_sections(FileLayout& where) const
     where.command_checksum_at = file.size();
     const std::size_t first_command_chunk = where.every_chunk_length_at.size();
     append_section(file,
-                   checksums_.count(Section::commands) ? checksums_.at(Section::commands) : section_checksum(commands_),
+                   checksum_of(Section::commands, commands_),
                    stored, where, chunk_count_, chunk_lengths_);
     for (std::size_t i = first_command_chunk; i < where.every_chunk_length_at.size(); ++i) {
         where.chunk_length_at.push_back(where.every_chunk_length_at[i]);
@@ -382,7 +382,7 @@ std::vector<std::uint8_t> ReplayBuilder::build_sections(FileLayout& where) const
         std::copy_n(section_names_[i].begin(), std::min<std::size_t>(95, section_names_[i].size()),
                     names.begin() + static_cast<std::ptrdiff_t>(96 * i));
     where.names_checksum_at = file.size();
-    append_section(file, checksums_.count(Section::names) ? checksums_.at(Section::names) : section_checksum(names),
+    append_section(file, checksum_of(Section::names, names),
                    zlib_chunks(names), where);
 
     where.tagged_sections_at = file.size();
@@ -407,6 +407,12 @@ std::vector<std::uint8_t> ReplayBuilder::build_sections(FileLayout& where) const
     file.insert(file.end(), trailing_.begin(), trailing_.end());
     where.size = file.size();
     return file;
+}
+
+std::uint32_t ReplayBuilder::checksum_of(Section section, std::span<const std::uint8_t> content) const
+{
+    const auto given = checksums_.find(section);
+    return given != checksums_.end() ? given->second : section_checksum(content);
 }
 
 std::vector<std::uint8_t> ReplayBuilder::build(FileLayout* layout) const
@@ -440,8 +446,7 @@ std::vector<std::uint8_t> ReplayBuilder::build(FileLayout* layout) const
         put_u32(file.data() + 4, 1);
         put_u32(file.data() + 8, 4);
         std::copy(id.begin(), id.end(), file.begin() + 12);
-        put_u32(file.data() + 16, checksums_.count(Section::header) ? checksums_.at(Section::header)
-                                                                     : section_checksum(decoded_header()));
+        put_u32(file.data() + 16, checksum_of(Section::header, decoded_header()));
         put_u32(file.data() + 20, 1);
         where.header_checksum_at = 16;
     }
@@ -457,8 +462,7 @@ std::vector<std::uint8_t> ReplayBuilder::build(FileLayout* layout) const
         put_u32(prefix.data(), section_checksum(four_bytes(command_size)));
         put_u32(prefix.data() + 4, 1);
         put_u32(prefix.data() + 8, 4);
-        put_u32(prefix.data() + 16, checksums_.count(Section::commands) ? checksums_.at(Section::commands)
-                                                                         : section_checksum(commands_));
+        put_u32(prefix.data() + 16, checksum_of(Section::commands, commands_));
         where.command_checksum_at = where.command_prefix_at + 16;
     }
     put_u32(prefix.data() + 12, command_size);

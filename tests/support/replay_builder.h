@@ -179,6 +179,8 @@ private:
     std::vector<std::uint8_t> build(FileLayout* layout) const;
     std::vector<std::uint8_t> build_sections(FileLayout& where) const;
     std::vector<std::uint8_t> decoded_header() const;
+    // The checksum that checksum() gave for the section, else the one of its content.
+    std::uint32_t checksum_of(Section section, std::span<const std::uint8_t> content) const;
     std::vector<std::vector<std::uint8_t>> stored_chunks() const;
     std::vector<std::uint8_t> compress(std::span<const std::uint8_t> data, Storage storage) const;
     void text(std::size_t at, std::size_t length, std::string_view value);
