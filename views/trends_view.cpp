@@ -12,6 +12,7 @@
 #include "ui/child_size.h"
 #include "ui/display_text.h"
 #include "ui/list_columns.h"
+#include "views/actions_view.h"
 
 namespace vantora {
 namespace {
@@ -51,9 +52,7 @@ std::string TrendGraphControl::format_y_label(double value) const { return forma
 
 TrendsView::~TrendsView() {
     if (reader_.joinable()) reader_.join();
-    for (const wxWeakRef<ModelListCtrl>& list : shown_lists_) {
-        if (ModelListCtrl* shown = list.get()) shown->set_model(nullptr);
-    }
+    detach_models({player_list.get(), matchup_table.get(), map_table.get(), game_list.get()});
 }
 
 bool TrendsView::on_init_dialog(wxWindow*) {
@@ -100,7 +99,6 @@ bool TrendsView::on_init_dialog(wxWindow*) {
         if (list == nullptr) continue;
         add_list_columns(*list, columns);
         list->set_model(rows);
-        shown_lists_.emplace_back(list);
     }
     if (player_list != nullptr) {
         player_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) { on_player_selected(event.GetIndex()); });
