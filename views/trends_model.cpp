@@ -308,15 +308,21 @@ PlayerTrend player_trend(std::span<const TrendRow> all_games, const TrendsFilter
 std::vector<std::size_t> game_order(std::span<const TrendRow> games, GameColumn column, bool ascending) {
     std::vector<std::size_t> order(games.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
+    // The texts are folded once each, not at every comparison.
+    std::vector<std::string> folded;
+    if (column == GameColumn::map || column == GameColumn::opponents) {
+        folded.reserve(games.size());
+        for (const TrendRow& game : games) folded.push_back(fold_case(column == GameColumn::map ? game.map : game.opponents));
+    }
     const auto before = [&](std::size_t a, std::size_t b) {
         const TrendRow& x = games[a];
         const TrendRow& y = games[b];
         int c = 0;
         switch (column) {
         case GameColumn::date: break;
-        case GameColumn::map: c = compare(fold_case(x.map), fold_case(y.map)); break;
+        case GameColumn::map:
+        case GameColumn::opponents: c = compare(folded[a], folded[b]); break;
         case GameColumn::matchup: c = compare(x.matchup, y.matchup); break;
-        case GameColumn::opponents: c = compare(fold_case(x.opponents), fold_case(y.opponents)); break;
         case GameColumn::length: c = compare(x.length, y.length); break;
         case GameColumn::apm: c = compare(x.apm, y.apm); break;
         case GameColumn::eapm: c = compare(x.eapm, y.eapm); break;
