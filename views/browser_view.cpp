@@ -78,7 +78,7 @@ std::string CatalogRows::text(std::size_t row, int column) const {
 BrowserView::BrowserView(std::filesystem::path data_file) : catalog(std::move(data_file)) {}
 
 BrowserView::~BrowserView() {
-    if (ModelListCtrl* shown = shown_list_.get()) shown->set_model(nullptr);
+    if (list != nullptr) list->set_model(nullptr);
 }
 
 bool BrowserView::on_init_dialog(wxWindow*) {
@@ -93,7 +93,6 @@ bool BrowserView::on_init_dialog(wxWindow*) {
     if (list != nullptr) {
         add_list_columns(*list, columns);
         list->set_model(&rows);
-        shown_list_ = list;
     }
     refill_list();
     return true;

@@ -85,8 +85,9 @@ public:
     static constexpr int open_selected_row = 0;
     static constexpr int open_chosen_file = 1;
 
-    // The page's controls; null until the dialog is initialised.
-    ModelListCtrl* list = nullptr;
+    // The page's controls; null until the dialog is initialised, and the list again once its
+    // window is gone, which may be before the page object.
+    wxWeakRef<ModelListCtrl> list;
     wxCheckBox* show_race_box = nullptr;
     ProgressBar* progress_bar = nullptr;
     wxChoice* folder_combo = nullptr;
@@ -122,8 +123,6 @@ private:
     std::chrono::steady_clock::time_point last_paint_;
     bool scanning_ = false;
     std::function<void()> close_after_scan_;
-    // The list while its window lives, to be detached from the rows.
-    wxWeakRef<ModelListCtrl> shown_list_;
     // The folders of the folder list's items, in item order (the items show them converted).
     std::vector<std::string> combo_folders_;
 };

@@ -6,6 +6,7 @@
 #include <map>
 #include <numeric>
 
+#include "replay/utf8_text.h"
 #include "store/catalog_text.h"
 
 namespace vantora {
@@ -34,20 +35,6 @@ bool team_game(std::string_view matchup) {
     if (matchup == "FFA") return false;
     const std::vector<std::string_view> parts = sides(matchup);
     return parts.size() >= 2 && std::any_of(parts.begin(), parts.end(), [](std::string_view side) { return side.size() > 1; });
-}
-
-// The code point of the UTF-8 sequence at `at` and its length; a stray byte is itself, length 1.
-std::pair<std::uint32_t, std::size_t> decode(std::string_view text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<std::uint8_t>(text[i]); };
-    const std::uint8_t lead = byte(at);
-    const std::size_t length = lead < 0x80 ? 1 : (lead >> 5) == 0x6 ? 2 : (lead >> 4) == 0xE ? 3 : (lead >> 3) == 0x1E ? 4 : 0;
-    if (length <= 1 || at + length > text.size()) return {lead, 1};
-    std::uint32_t code = lead & (0x7F >> length);
-    for (std::size_t i = 1; i < length; ++i) {
-        if ((byte(at + i) & 0xC0) != 0x80) return {lead, 1};
-        code = code << 6 | (byte(at + i) & 0x3F);
-    }
-    return {code, length};
 }
 
 void encode(std::uint32_t code, std::string& out) {
@@ -126,14 +113,16 @@ std::string fold_case(std::string_view text) {
     std::string folded;
     folded.reserve(text.size());
     for (std::size_t at = 0; at < text.size();) {
-        const auto [code, length] = decode(text, at);
-        if (length == 1) {
+        const Utf8Character character = next_utf8_character(text.substr(at));
+        // ASCII and stray bytes stay bytes.
+        if (character.length <= 1) {
             const char c = text[at];
             folded += c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+            ++at;
         } else {
-            encode(small_letter(code), folded);
+            encode(small_letter(character.code_point), folded);
+            at += character.length;
         }
-        at += length;
     }
     return folded;
 }
@@ -319,15 +308,21 @@ PlayerTrend player_trend(std::span<const TrendRow> all_games, const TrendsFilter
 std::vector<std::size_t> game_order(std::span<const TrendRow> games, GameColumn column, bool ascending) {
     std::vector<std::size_t> order(games.size());
     std::iota(order.begin(), order.end(), std::size_t{0});
+    // The texts are folded once each, not at every comparison.
+    std::vector<std::string> folded;
+    if (column == GameColumn::map || column == GameColumn::opponents) {
+        folded.reserve(games.size());
+        for (const TrendRow& game : games) folded.push_back(fold_case(column == GameColumn::map ? game.map : game.opponents));
+    }
     const auto before = [&](std::size_t a, std::size_t b) {
         const TrendRow& x = games[a];
         const TrendRow& y = games[b];
         int c = 0;
         switch (column) {
         case GameColumn::date: break;
-        case GameColumn::map: c = compare(fold_case(x.map), fold_case(y.map)); break;
+        case GameColumn::map:
+        case GameColumn::opponents: c = compare(folded[a], folded[b]); break;
         case GameColumn::matchup: c = compare(x.matchup, y.matchup); break;
-        case GameColumn::opponents: c = compare(fold_case(x.opponents), fold_case(y.opponents)); break;
         case GameColumn::length: c = compare(x.length, y.length); break;
         case GameColumn::apm: c = compare(x.apm, y.apm); break;
         case GameColumn::eapm: c = compare(x.eapm, y.eapm); break;

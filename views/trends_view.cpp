@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <ctime>
+#include <span>
+#include <tuple>
 
 #include <wx/listctrl.h>
 #include <wx/settings.h>
@@ -10,6 +12,7 @@
 #include "ui/child_size.h"
 #include "ui/display_text.h"
 #include "ui/list_columns.h"
+#include "views/actions_view.h"
 
 namespace vantora {
 namespace {
@@ -49,9 +52,7 @@ std::string TrendGraphControl::format_y_label(double value) const { return forma
 
 TrendsView::~TrendsView() {
     if (reader_.joinable()) reader_.join();
-    for (const wxWeakRef<ModelListCtrl>& list : shown_lists_) {
-        if (ModelListCtrl* shown = list.get()) shown->set_model(nullptr);
-    }
+    detach_models({player_list.get(), matchup_table.get(), map_table.get(), game_list.get()});
 }
 
 bool TrendsView::on_init_dialog(wxWindow*) {
@@ -89,16 +90,15 @@ bool TrendsView::on_init_dialog(wxWindow*) {
         return game_text(trend.games[game_rows[row]], static_cast<GameColumn>(column));
     };
 
-    if (player_list != nullptr) add_list_columns(*player_list, player_columns);
-    if (matchup_table != nullptr) add_list_columns(*matchup_table, matchup_columns);
-    if (map_table != nullptr) add_list_columns(*map_table, map_columns);
-    if (game_list != nullptr) add_list_columns(*game_list, game_columns);
-    const std::pair<ModelListCtrl*, TrendsRows*> lists[] = {
-        {player_list, &player_rows_}, {matchup_table, &matchup_rows_}, {map_table, &map_rows_}, {game_list, &game_rows_model_}};
-    for (const auto& [list, rows] : lists) {
+    const std::tuple<ModelListCtrl*, TrendsRows*, std::span<const ListColumn>> lists[] = {
+        {player_list, &player_rows_, player_columns},
+        {matchup_table, &matchup_rows_, matchup_columns},
+        {map_table, &map_rows_, map_columns},
+        {game_list, &game_rows_model_, game_columns}};
+    for (const auto& [list, rows, columns] : lists) {
         if (list == nullptr) continue;
+        add_list_columns(*list, columns);
         list->set_model(rows);
-        shown_lists_.emplace_back(list);
     }
     if (player_list != nullptr) {
         player_list->Bind(wxEVT_LIST_ITEM_SELECTED, [this](wxListEvent& event) { on_player_selected(event.GetIndex()); });

@@ -97,16 +97,17 @@ public:
     // The time the period filter counts back from; the clock's unless set.
     std::function<std::uint32_t()> now;
 
-    // The page's controls; null until the dialog is initialised.
+    // The page's controls; null until the dialog is initialised, and the lists again once their
+    // windows are gone, which may be before the page object.
     wxTextCtrl* find_box = nullptr;
     wxChoice* matchup_combo = nullptr;
     wxChoice* period_combo = nullptr;
     wxCheckBox* long_games_box = nullptr;
-    ModelListCtrl* player_list = nullptr;
+    wxWeakRef<ModelListCtrl> player_list;
     wxWindow* placeholder = nullptr;
-    ModelListCtrl* matchup_table = nullptr;
-    ModelListCtrl* map_table = nullptr;
-    ModelListCtrl* game_list = nullptr;
+    wxWeakRef<ModelListCtrl> matchup_table;
+    wxWeakRef<ModelListCtrl> map_table;
+    wxWeakRef<ModelListCtrl> game_list;
     wxStaticText* status_line = nullptr;
     TrendGraphControl plot;
 
@@ -142,8 +143,6 @@ private:
     // the last one's rows are shown.
     std::thread reader_;
     int refills_pending_ = 0;
-    // The lists while their windows live, to be detached from the rows.
-    std::vector<wxWeakRef<ModelListCtrl>> shown_lists_;
 };
 
 }  // namespace vantora
