@@ -10,6 +10,7 @@
 
 #include "cli/command_line.h"
 #include "cli/commands.h"
+#include "cli/csv_output.h"
 #include "cli/replay_file.h"
 #include "cli/scan_progress.h"
 #include "cli/text_table.h"
@@ -175,16 +176,6 @@ std::string figure(double value)
     return text;
 }
 
-std::string csv_field(const std::string& text)
-{
-    if (text.find_first_of(",\"\n\r") == std::string::npos)
-        return text;
-    std::string quoted = "\"";
-    for (const char c : text)
-        quoted += c == '"' ? std::string("\"\"") : std::string(1, c);
-    return quoted + "\"";
-}
-
 // Rows in the three forms: a table, JSON lines, CSV. `cells` gives the table's and the CSV's
 // texts of a row, `object` its JSON.
 template <typename Row, typename Cells, typename Object>
@@ -197,16 +188,12 @@ void print_rows(const Output& output, const std::vector<TextTable::Column>& colu
         return;
     }
     if (output.csv) {
-        std::string text;
+        Json titles = Json::array();
         for (const TextTable::Column& column : columns)
-            text += (text.empty() ? "" : ",") + csv_field(column.title);
-        text += "\n";
-        for (const Row& row : rows) {
-            std::string line;
-            for (const std::string& cell : cells(row))
-                line += (line.empty() ? "" : ",") + csv_field(cell);
-            text += line + "\n";
-        }
+            titles.push_back(column.title);
+        std::string text = csv_line(titles);
+        for (const Row& row : rows)
+            text += csv_line(Json(cells(row)));
         write_stdout(text);
         return;
     }
