@@ -102,14 +102,6 @@ void pick(wxChoice* combo, int item) {
     combo->ProcessWindowEvent(event);
 }
 
-void toggle(wxCheckBox* box) {
-    box->SetValue(!box->GetValue());
-    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
-    event.SetEventObject(box);
-    event.SetInt(box->GetValue() ? 1 : 0);
-    box->ProcessWindowEvent(event);
-}
-
 struct ReplayCase {
     const char* name;
     bool real;  // the first suitable newer replay of the corpus; otherwise the fixture
@@ -177,7 +169,7 @@ TEST_P(BuildViewTest, ShowsEachPlayersBuildOrderHotkeysAndTheChat) {
     }
 
     // The whole game with the ineffective items: those in red, as on the Actions page.
-    toggle(page->hide_ineffective);
+    test::click_box(page->hide_ineffective, !page->hide_ineffective->GetValue());
     pick(page->up_to_combo, 3);
     const BuildFilter everything{false, std::nullopt};
     EXPECT_EQ(page->filter().up_to_seconds, std::nullopt);

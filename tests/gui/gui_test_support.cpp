@@ -86,6 +86,14 @@ int pixels_near(const wxImage& image, const wxRect& area, std::uint32_t colour, 
     return count;
 }
 
+void click_box(wxCheckBox* box, bool ticked) {
+    box->SetValue(ticked);
+    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+    event.SetEventObject(box);
+    event.SetInt(ticked ? 1 : 0);
+    box->ProcessWindowEvent(event);
+}
+
 wxBitmap capture(wxWindow* window) {
     window->Update();
     const wxSize size = window->GetClientSize();

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
+#include <wx/checkbox.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
@@ -28,6 +29,9 @@ void pump_events();
 
 // Pumps events until `done` holds or `timeout` has passed; returns `done()`.
 bool pump_until(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(2));
+
+// Sets `box` to `ticked` and sends its page the event of a user's click on it.
+void click_box(wxCheckBox* box, bool ticked);
 
 // The pixels of `window`'s client area as they are on the screen.
 wxBitmap capture(wxWindow* window);
