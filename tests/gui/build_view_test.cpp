@@ -94,13 +94,7 @@ Texts build_rows(const Replay& replay, int slot, const BuildFilter& filter) {
     return rows;
 }
 
-void pick(wxChoice* combo, int item) {
-    combo->SetSelection(item);
-    wxCommandEvent event(wxEVT_CHOICE, combo->GetId());
-    event.SetEventObject(combo);
-    event.SetInt(item);
-    combo->ProcessWindowEvent(event);
-}
+using test::pick;
 
 struct ReplayCase {
     const char* name;

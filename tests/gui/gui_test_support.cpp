@@ -94,6 +94,14 @@ void click_box(wxCheckBox* box, bool ticked) {
     box->ProcessWindowEvent(event);
 }
 
+void pick(wxChoice* combo, int item) {
+    combo->SetSelection(item);
+    wxCommandEvent event(wxEVT_CHOICE, combo->GetId());
+    event.SetEventObject(combo);
+    event.SetInt(item);
+    combo->ProcessWindowEvent(event);
+}
+
 wxBitmap capture(wxWindow* window) {
     window->Update();
     const wxSize size = window->GetClientSize();
