@@ -94,21 +94,7 @@ Texts build_rows(const Replay& replay, int slot, const BuildFilter& filter) {
     return rows;
 }
 
-void pick(wxChoice* combo, int item) {
-    combo->SetSelection(item);
-    wxCommandEvent event(wxEVT_CHOICE, combo->GetId());
-    event.SetEventObject(combo);
-    event.SetInt(item);
-    combo->ProcessWindowEvent(event);
-}
-
-void toggle(wxCheckBox* box) {
-    box->SetValue(!box->GetValue());
-    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
-    event.SetEventObject(box);
-    event.SetInt(box->GetValue() ? 1 : 0);
-    box->ProcessWindowEvent(event);
-}
+using test::pick;
 
 struct ReplayCase {
     const char* name;
@@ -177,7 +163,7 @@ TEST_P(BuildViewTest, ShowsEachPlayersBuildOrderHotkeysAndTheChat) {
     }
 
     // The whole game with the ineffective items: those in red, as on the Actions page.
-    toggle(page->hide_ineffective);
+    test::click_box(page->hide_ineffective, !page->hide_ineffective->GetValue());
     pick(page->up_to_combo, 3);
     const BuildFilter everything{false, std::nullopt};
     EXPECT_EQ(page->filter().up_to_seconds, std::nullopt);

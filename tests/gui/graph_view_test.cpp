@@ -87,13 +87,7 @@ std::unique_ptr<Replay> six_player_replay() {
     return replay;
 }
 
-void click_box(wxCheckBox* box, bool ticked) {
-    box->SetValue(ticked);
-    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
-    event.SetEventObject(box);
-    event.SetInt(ticked ? 1 : 0);
-    box->ProcessWindowEvent(event);
-}
+using test::click_box;
 
 void click_button(wxButton* button) {
     wxCommandEvent event(wxEVT_BUTTON, button->GetId());

@@ -86,6 +86,22 @@ int pixels_near(const wxImage& image, const wxRect& area, std::uint32_t colour, 
     return count;
 }
 
+void click_box(wxCheckBox* box, bool ticked) {
+    box->SetValue(ticked);
+    wxCommandEvent event(wxEVT_CHECKBOX, box->GetId());
+    event.SetEventObject(box);
+    event.SetInt(ticked ? 1 : 0);
+    box->ProcessWindowEvent(event);
+}
+
+void pick(wxChoice* combo, int item) {
+    combo->SetSelection(item);
+    wxCommandEvent event(wxEVT_CHOICE, combo->GetId());
+    event.SetEventObject(combo);
+    event.SetInt(item);
+    combo->ProcessWindowEvent(event);
+}
+
 wxBitmap capture(wxWindow* window) {
     window->Update();
     const wxSize size = window->GetClientSize();

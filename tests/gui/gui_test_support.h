@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 #include <wx/bitmap.h>
+#include <wx/checkbox.h>
+#include <wx/choice.h>
 #include <wx/frame.h>
 #include <wx/image.h>
 #include <wx/listctrl.h>
@@ -28,6 +30,12 @@ void pump_events();
 
 // Pumps events until `done` holds or `timeout` has passed; returns `done()`.
 bool pump_until(const std::function<bool()>& done, std::chrono::seconds timeout = std::chrono::seconds(2));
+
+// Sets `box` to `ticked` and sends its page the event of a user's click on it.
+void click_box(wxCheckBox* box, bool ticked);
+
+// Selects `item` of `combo` and sends its page the event of a user's pick.
+void pick(wxChoice* combo, int item);
 
 // The pixels of `window`'s client area as they are on the screen.
 wxBitmap capture(wxWindow* window);

@@ -153,12 +153,7 @@ protected:
     }
     // The user picks the combo's item `index` on the Actions page.
     void pick_player(int index) {
-        wxChoice* combo = window_->actions_view.player_combo;
-        combo->SetSelection(index);
-        wxCommandEvent picked(wxEVT_CHOICE, combo->GetId());
-        picked.SetEventObject(combo);
-        picked.SetInt(index);
-        combo->ProcessWindowEvent(picked);
+        test::pick(window_->actions_view.player_combo, index);
     }
 
     // What the window shows, to compare before and after an open that fails.
